@@ -1,0 +1,131 @@
+#include "frontend/MainMenu.h"
+
+#include <stdexcept>
+
+#include "platform/anim/Animator.h"
+#include "platform/app/Engine.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Toggle.h"
+#include "profile/PlayerStats.h"
+
+namespace dirtline {
+namespace {
+
+PlayerStats& profile() {
+    if (!PlayerStats::Instance) throw std::runtime_error("there is no player profile (the game did not boot through \"Preload\")");
+    return *PlayerStats::Instance;
+}
+
+template <class T>
+T& required(T* reference, const char* field) {
+    if (!reference) throw std::runtime_error(std::string("the scene did not set '") + field + "'");
+    return *reference;
+}
+
+}  // namespace
+
+void MainMenu::fields(FieldVisitor& v) {
+    v("inputFieldGroup", inputFieldGroup);
+    v("playButtonsGroup", playButtonsGroup);
+    v("inputField", inputField);
+    v("lockImagesArr", lockImagesArr);
+    v("btnsArr", btnsArr);
+    v("cam3dToggle", cam3dToggle);
+    v("isoCamToggle", isoCamToggle);
+    v("AAToggle", AAToggle);
+    v("settingsAmim", settingsAmim);
+    v("btnsAmim", btnsAmim);
+}
+
+void MainMenu::operations(OperationTable& ops) {
+    ops.add("BtnInputName", this, &MainMenu::BtnInputName);
+    ops.add("ClickToggle", this, &MainMenu::ClickToggle);
+    ops.add("ClickToggleAA", this, &MainMenu::ClickToggleAA);
+    ops.add("BtnSettings", this, &MainMenu::BtnSettings);
+    ops.add("LoadLevel", this, &MainMenu::LoadLevel);
+}
+
+void MainMenu::Start() {
+    for (Button* button : btnsArr) required(button, "btnsArr").interactable = false;
+    CheckLockedBtns();
+    CheckToggleSettings();
+    PlayerStats& stats = profile();
+    if (!stats.store().Exists("Name")) {
+        required(inputFieldGroup, "inputFieldGroup").alpha = 1.0f;
+        return;
+    }
+    required(inputFieldGroup, "inputFieldGroup").blocksRaycasts = false;
+    stats.SetName_(stats.Name_());
+    required(playButtonsGroup, "playButtonsGroup").blocksRaycasts = true;
+}
+
+void MainMenu::CheckLockedBtns() {
+    PlayerStats& stats = profile();
+    if (stats.AmateurChampStat() == 1) {
+        required(btnsArr.at(0), "btnsArr").interactable = true;
+        required(lockImagesArr.at(0), "lockImagesArr").SetActive(false);
+    }
+    if (stats.ProChampStat() == 1) {
+        required(btnsArr.at(1), "btnsArr").interactable = true;
+        required(lockImagesArr.at(1), "lockImagesArr").SetActive(false);
+    }
+}
+
+void MainMenu::CheckToggleSettings() {
+    if (profile().UseAA() == 1) required(AAToggle, "AAToggle").setIsOn(true);
+}
+
+void MainMenu::BtnInputName() {
+    if (!inputField) return;
+    profile().SetName_(inputField->text());
+    CanvasGroup& group = required(inputFieldGroup, "inputFieldGroup");
+    group.alpha = 0.0f;
+    group.blocksRaycasts = false;
+    required(playButtonsGroup, "playButtonsGroup").blocksRaycasts = true;
+}
+
+void MainMenu::ClickToggle() {
+    if (required(cam3dToggle, "cam3dToggle").isOn())
+        profile().SetCameraType(1);
+    else if (required(isoCamToggle, "isoCamToggle").isOn())
+        profile().SetCameraType(0);
+}
+
+void MainMenu::ClickToggleAA() { profile().SetUseAA(required(AAToggle, "AAToggle").isOn() ? 1 : 0); }
+
+void MainMenu::BtnSettings() {
+    bool open = !settingsIsOpen;
+    required(settingsAmim, "settingsAmim").SetBool("open", open);
+    required(btnsAmim, "btnsAmim").SetBool("open", open);
+    settingsIsOpen = open;
+}
+
+void MainMenu::LoadLevel(const std::string& levelName) {
+    struct Row {
+        const char* scene;
+        PlayerStats::ChampionshipType championship;
+        int (PlayerStats::*counter)() const;
+        PlayerStats::TrackName firstTrack;
+    };
+    static const Row rows[] = {
+        {rookieMenuScene, PlayerStats::ChampionshipType::Rookie, &PlayerStats::CurrentRaceRookie,
+         PlayerStats::TrackName::Canada},
+        {amateurMenuScene, PlayerStats::ChampionshipType::Amateur, &PlayerStats::CurrentRaceAmateur,
+         PlayerStats::TrackName::Portugal},
+        {proMenuScene, PlayerStats::ChampionshipType::Professional, &PlayerStats::CurrentRacePro,
+         PlayerStats::TrackName::Japan},
+    };
+    for (const Row& row : rows) {
+        if (levelName != row.scene) continue;
+        PlayerStats& stats = profile();
+        stats.championshipType = row.championship;
+        if ((stats.*row.counter)() == 0) stats.trackName = row.firstTrack;
+        engine().scenes().LoadScene(levelName);
+        return;
+    }
+}
+
+}  // namespace dirtline

@@ -1,0 +1,52 @@
+#pragma once
+// The main menu: the name entry on the first launch, the three championship buttons (the later
+// two locked until earned), and the settings panel with the race camera and anti-aliasing
+// choices, all stored in the profile at once.
+#include <string>
+#include <vector>
+
+#include "platform/scene/Component.h"
+
+namespace dirtline {
+
+class Animator;
+class Button;
+class CanvasGroup;
+class InputField;
+class Toggle;
+
+class MainMenu : public Behaviour {
+    DIRTLINE_COMPONENT(MainMenu)
+public:
+    static constexpr const char* rookieMenuScene = "Menu_Choose_Race_Rookie";
+    static constexpr const char* amateurMenuScene = "Menu_Choose_Race_Amateur";
+    static constexpr const char* proMenuScene = "Menu_Choose_Race_Pro";
+
+    CanvasGroup* inputFieldGroup = nullptr;
+    CanvasGroup* playButtonsGroup = nullptr;
+    InputField* inputField = nullptr;
+    std::vector<GameObject*> lockImagesArr;  // padlocks over the Amateur and Professional buttons
+    std::vector<Button*> btnsArr;            // the Amateur and Professional buttons
+    Toggle* cam3dToggle = nullptr;
+    Toggle* isoCamToggle = nullptr;
+    Toggle* AAToggle = nullptr;
+    Animator* settingsAmim = nullptr;
+    Animator* btnsAmim = nullptr;
+    bool settingsIsOpen = false;
+
+    void fields(FieldVisitor& v) override;
+    void operations(OperationTable& ops) override;
+    void Start() override;
+
+    void BtnInputName();
+    void ClickToggle();
+    void ClickToggleAA();
+    void BtnSettings();
+    void LoadLevel(const std::string& levelName);
+
+private:
+    void CheckLockedBtns();
+    void CheckToggleSettings();
+};
+
+}  // namespace dirtline

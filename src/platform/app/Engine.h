@@ -1,0 +1,185 @@
+#pragma once
+// The engine: owns the live objects, the component registry, the clock, the timed sequences,
+// the scene manager, the template resources and the subsystems (UI, animation, later physics,
+// drawing and sound), and runs the frame loop. Game code reaches it through Component::engine().
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/core/Log.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/LayerTable.h"
+#include "platform/time/Scheduler.h"
+#include "platform/time/Time.h"
+
+namespace dirtline {
+
+class Resources;
+class SceneManager;
+
+struct EngineConfig {
+    std::filesystem::path dataDir = DIRTLINE_SOURCE_DATA_DIR;  // scenes, templates, settings
+    std::filesystem::path persistentDataPath;                  // the save store's folder
+    bool headless = true;
+    glm::vec2 screenSize{1280.0f, 720.0f};
+};
+
+// A subsystem with hooks at fixed points of the frame. Hooks run in the order systems were added.
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+    virtual void onInput() {}          // phase 1, after the devices are read
+    virtual void onFixedStep() {}      // after the behaviours' fixed updates: the physics step and its events
+    virtual void onAfterUpdate() {}    // after the updates and timed sequences: animators, tweens
+    virtual void onDraw() {}           // skipped headless
+    virtual void onDestroying(GameObject&) {}             // an object is about to be deleted
+    virtual void onComponentDestroying(Component&) {}     // a component alone is about to be deleted
+};
+
+class Engine {
+public:
+    explicit Engine(EngineConfig config = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    const EngineConfig& config() const { return _config; }
+    ComponentRegistry& registry() { return _registry; }
+    Time& time() { return _time; }
+    const Time& time() const { return _time; }
+    Scheduler& scheduler() { return _scheduler; }
+    SceneManager& scenes() { return *_scenes; }
+    Resources& resources() { return *_resources; }
+    const LayerTable& layers() const { return _layers; }
+    LayerTable& layers() { return _layers; }
+    glm::vec2 screenSize() const { return _config.screenSize; }
+    void setScreenSize(glm::vec2 size) { _config.screenSize = size; }
+
+    template <class T>
+    T* system() const {
+        for (const auto& s : _systems)
+            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    T& addSystem(std::unique_ptr<T> system) {
+        T& ref = *system;
+        _systems.push_back(std::move(system));
+        return ref;
+    }
+
+    // Objects. A new object is a root of the active scene unless given a parent.
+    GameObject& CreateGameObject(std::string name, Transform* parent = nullptr);
+    // Deep copy of an object tree (a template or a live object) with its component field values;
+    // references inside the copied tree are re-linked to the copy.
+    GameObject& Instantiate(const GameObject& original, const glm::vec3& position, const glm::quat& rotation);
+    GameObject& Instantiate(const GameObject& original);
+    // Takes effect at the end of the frame; the object gets no further updates meanwhile.
+    void Destroy(GameObject& object);
+    void Destroy(Component& component);
+    // Moves the object's root to the set that survives scene loads.
+    void DontDestroyOnLoad(GameObject& object);
+
+    template <class T>
+    T* FindObjectOfType() const {
+        for (const auto& o : _objects)
+            if (isFindable(*o))
+                if (T* t = o->GetComponent<T>()) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType() const {
+        std::vector<T*> out;
+        for (const auto& o : _objects)
+            if (isFindable(*o))
+                for (T* t : o->GetComponents<T>()) out.push_back(t);
+        return out;
+    }
+    GameObject* FindWithTag(std::string_view tag) const;
+    std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+    // An active object by name path from a root ("Canvas/Panel/Button").
+    GameObject* Find(std::string_view path) const;
+    // Like Find, inactive objects included.
+    GameObject* FindIncludingInactive(std::string_view path) const;
+    std::vector<GameObject*> rootObjects() const;
+    std::size_t objectCount() const { return _objects.size(); }
+
+    // The frame loop. frame() advances the clock by the headless frame time.
+    void frame();
+    void frame(double frameTime);
+    void runFrames(int count);
+    void runSeconds(double seconds);
+    void Quit() { _quitRequested = true; }
+    // The scene the boot scene should go on to instead of its usual one (the command line's
+    // --scene); handed out once, so a later return through the boot scene goes the usual way.
+    void setStartSceneOverride(std::string name) { _startSceneOverride = std::move(name); }
+    std::optional<std::string> takeStartSceneOverride() { return std::exchange(_startSceneOverride, std::nullopt); }
+    bool quitRequested() const { return _quitRequested; }
+
+    // Runs one engine call into game code, logging what it throws with object, component and
+    // operation; returns false when it threw.
+    template <class F>
+    bool invoke(const Component& component, std::string_view operation, F&& call) {
+        try {
+            call();
+            return true;
+        } catch (const std::exception& e) {
+            logCallError(component, operation, e.what());
+        } catch (...) {
+            logCallError(component, operation, "unknown exception");
+        }
+        return false;
+    }
+    void logCallError(const Component& component, std::string_view operation, std::string_view what);
+
+    // Hooks for the scene loader and resources: objects built with these wait for activate().
+    GameObject& createUnactivated(std::string name, Transform* parent, bool isTemplate);
+    void activate(GameObject& root);
+    void behaviourEnabledChanged(Behaviour& b);
+    void objectActiveChanged(GameObject& o);
+    void componentAdded(GameObject& o, Component& c);
+    // Destroys every object that does not survive scene loads (at once; end of frame only).
+    void destroySceneObjects();
+
+private:
+    bool isFindable(const GameObject& o) const { return !o._markedForDestroy && o.activeInHierarchy(); }
+    void setActiveTree(GameObject& o, bool wasActive);
+    void awakeAndEnable(GameObject& o);
+    void callEnable(Behaviour& b);
+    void callDisable(Behaviour& b);
+    void mergeIncoming();
+    void runStarts();
+    template <class F>
+    void forEachBehaviour(std::string_view operation, F&& call);
+    void fixedStep();
+    void endOfFrame();
+    void destroyMarked();
+    void deleteObject(GameObject& o);
+
+    EngineConfig _config;
+    ComponentRegistry _registry;
+    LayerTable _layers;
+    Time _time;
+    Scheduler _scheduler;
+    std::unique_ptr<SceneManager> _scenes;
+    std::unique_ptr<Resources> _resources;
+    std::vector<std::unique_ptr<EngineSystem>> _systems;
+
+    std::vector<std::unique_ptr<GameObject>> _objects;  // live objects, creation order
+    std::vector<Behaviour*> _behaviours;                // sorted by (order, id); null once destroyed
+    std::vector<Behaviour*> _incoming;                  // created since the last merge
+    std::vector<Behaviour*> _startPending;
+    std::vector<GameObject*> _destroyQueue;
+    std::vector<Component*> _componentDestroyQueue;
+    std::uint64_t _nextId = 1;
+    bool _quitRequested = false;
+    std::optional<std::string> _startSceneOverride;
+};
+
+}  // namespace dirtline

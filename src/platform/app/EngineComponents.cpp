@@ -1,0 +1,28 @@
+#include "platform/app/EngineComponents.h"
+
+#include "platform/app/Engine.h"
+#if __has_include("platform/ui/UiSystem.h")
+#include "platform/ui/UiComponents.h"
+#include "platform/ui/UiSystem.h"
+#define DIRTLINE_HAS_UI 1
+#endif
+#if __has_include("platform/anim/AnimatorSystem.h")
+#include "platform/anim/AnimComponents.h"
+#include "platform/anim/AnimatorSystem.h"
+#define DIRTLINE_HAS_ANIM 1
+#endif
+
+namespace dirtline {
+
+void installEngineParts(Engine& engine) {
+#ifdef DIRTLINE_HAS_UI
+    registerUiComponents(engine.registry());
+    engine.addSystem(std::make_unique<UiSystem>(engine));
+#endif
+#ifdef DIRTLINE_HAS_ANIM
+    registerAnimComponents(engine.registry());
+    engine.addSystem(std::make_unique<AnimatorSystem>(engine));
+#endif
+}
+
+}  // namespace dirtline

@@ -1,0 +1,136 @@
+#include "platform/app/ScriptRunner.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "platform/app/Engine.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
+
+namespace dirtline {
+namespace {
+
+constexpr double patienceSeconds = 2.0;
+
+struct Failure {
+    int code;
+    std::string message;
+};
+
+std::string unquote(std::string text) {
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"') return text.substr(1, text.size() - 2);
+    return text;
+}
+
+// The rest of the line after the first `words` words, leading spaces removed.
+std::string restAfter(const std::string& line, int words) {
+    std::size_t pos = 0;
+    for (int i = 0; i < words; ++i) {
+        pos = line.find_first_not_of(' ', pos);
+        pos = line.find(' ', pos);
+        if (pos == std::string::npos) return "";
+    }
+    pos = line.find_first_not_of(' ', pos);
+    return pos == std::string::npos ? "" : line.substr(pos);
+}
+
+}  // namespace
+
+int ScriptRunner::run(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    if (!in) {
+        std::fprintf(stderr, "script %s: cannot be opened\n", file.c_str());
+        return 2;
+    }
+    UiSystem* ui = _engine.system<UiSystem>();
+    std::string line;
+    int number = 0;
+    int commands = 0;
+    try {
+        while (std::getline(in, line)) {
+            ++number;
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            std::istringstream words(line);
+            std::string command;
+            words >> command;
+            if (command.empty() || command[0] == '#') continue;
+            ++commands;
+            // Scene loads and boots take a frame or two: what a line needs may still be on its way.
+            auto waitFor = [&](auto&& ready) {
+                double giveUp = _engine.time().time + patienceSeconds;
+                while (!ready() && _engine.time().time < giveUp && !_engine.quitRequested()) _engine.frame();
+                return ready();
+            };
+            auto widget = [&](const std::string& path) -> GameObject& {
+                if (!waitFor([&] { return _engine.Find(path) != nullptr; }))
+                    throw Failure{1, "no active object at '" + path + "'"};
+                return *_engine.Find(path);
+            };
+            auto clickAt = [&](GameObject& o) {
+                std::optional<glm::vec2> centre = ui->screenCenter(o);
+                if (!centre) throw Failure{1, "'" + o.path() + "' is not a UI widget"};
+                ui->queuePointerMove(-1, *centre);
+                ui->queuePointerDown(-1, *centre);
+                ui->queuePointerUp(-1, *centre);
+            };
+            if (command == "click") {
+                std::string path;
+                words >> path;
+                clickAt(widget(path));
+                _engine.frame();
+            } else if (command == "type") {
+                std::string path;
+                words >> path;
+                clickAt(widget(path));
+                ui->queueKey(UiKey::SelectAll);
+                ui->queueText(unquote(restAfter(line, 2)));
+                _engine.frame();
+            } else if (command == "frames") {
+                long n = -1;
+                if (!(words >> n) || n < 0) throw Failure{2, "frames needs a whole number"};
+                for (long i = 0; i < n && !_engine.quitRequested(); ++i) _engine.frame();
+            } else if (command == "wait") {
+                double seconds = -1;
+                if (!(words >> seconds) || seconds < 0) throw Failure{2, "wait needs a number of seconds"};
+                _engine.runSeconds(seconds);
+            } else if (command == "expect-scene") {
+                std::string name;
+                words >> name;
+                waitFor([&] { return _engine.scenes().activeSceneName() == name; });
+                const std::string& active = _engine.scenes().activeSceneName();
+                if (active != name)
+                    throw Failure{1, "expected scene \"" + name + "\", the active scene is \"" + active + "\""};
+            } else if (command == "expect-text") {
+                std::string path;
+                words >> path;
+                std::string expected = unquote(restAfter(line, 2));
+                GameObject* o = _engine.FindIncludingInactive(path);
+                if (!o) throw Failure{1, "no object at '" + path + "'"};
+                std::string actual;
+                if (auto* text = o->GetComponent<Text>())
+                    actual = text->text;
+                else if (auto* field = o->GetComponent<InputField>())
+                    actual = field->text();
+                else
+                    throw Failure{1, "'" + path + "' has no Text or InputField"};
+                if (actual != expected)
+                    throw Failure{1, "expected text \"" + expected + "\" at '" + path + "', found \"" + actual + "\""};
+            } else if (command == "log") {
+                for (const LogEntry& e : Log::entries())
+                    std::printf("%s: %s\n", e.level == LogLevel::Error ? "error" : "warning", e.text.c_str());
+            } else {
+                throw Failure{2, "unknown command '" + command + "'"};
+            }
+        }
+    } catch (const Failure& f) {
+        std::fprintf(stderr, "script %s:%d: %s\n", file.c_str(), number, f.message.c_str());
+        return f.code;
+    }
+    std::printf("script %s: %d commands passed\n", file.c_str(), commands);
+    return 0;
+}
+
+}  // namespace dirtline

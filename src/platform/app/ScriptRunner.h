@@ -1,0 +1,30 @@
+#pragma once
+// Drives a running game from a text script, one command a line, for end-to-end tests:
+//   click PATH             pointer press and release at the centre of the widget at PATH
+//   type PATH TEXT         click the field at PATH, then type TEXT over its content ("" for none)
+//   frames N               run N frames
+//   wait SECONDS           run frames for that much game time
+//   expect-scene NAME      the active scene is NAME
+//   expect-text PATH TEXT  the text of the Text or InputField at PATH is TEXT
+//   log                    print the warnings and errors logged so far
+// click, type and expect-scene first run frames, up to 2 s of game time, until their object is
+// active or their scene loaded. Blank lines and lines starting with # are skipped. A failed expectation or a bad line stops
+// the script with a message naming the file and line.
+#include <filesystem>
+#include <string>
+
+namespace dirtline {
+
+class Engine;
+
+class ScriptRunner {
+public:
+    explicit ScriptRunner(Engine& engine) : _engine(engine) {}
+    // 0 when every line passed, 1 when an expectation failed, 2 for a bad script.
+    int run(const std::filesystem::path& file);
+
+private:
+    Engine& _engine;
+};
+
+}  // namespace dirtline

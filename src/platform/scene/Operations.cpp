@@ -1,0 +1,10 @@
+#include "platform/scene/Operations.h"
+
+namespace dirtline {
+
+std::string_view argumentKindName(const Argument& a) {
+    static constexpr std::string_view names[] = {"none", "string", "int", "float", "bool"};
+    return names[a.index()];
+}
+
+}  // namespace dirtline

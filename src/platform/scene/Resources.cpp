@@ -1,0 +1,60 @@
+#include "platform/scene/Resources.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/app/Engine.h"
+#include "platform/scene/SceneLoader.h"
+
+namespace dirtline {
+namespace {
+
+// Template paths come from scene data; keep them to plain relative names inside data/resources/.
+bool isPlainPath(std::string_view path) {
+    if (path.empty() || path.front() == '/' || path.back() == '/') return false;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t slash = path.find('/', start);
+        std::string_view part = path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        for (char c : part)
+            if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == ' ' || c == '.'))
+                return false;
+        if (slash == std::string_view::npos) break;
+        start = slash + 1;
+    }
+    return true;
+}
+
+}  // namespace
+
+Resources::~Resources() {
+    // Templates never awoke, so deleting them calls nothing.
+    _owned.clear();
+}
+
+void Resources::adopt(std::unique_ptr<GameObject> object) { _owned.push_back(std::move(object)); }
+
+GameObject* Resources::Load(std::string_view path) {
+    if (auto it = _loaded.find(path); it != _loaded.end()) return it->second;
+    if (!isPlainPath(path)) {
+        Log::error("Resources: refused template path '" + std::string(path) + "'");
+        return nullptr;
+    }
+    std::filesystem::path file = _engine.config().dataDir / "resources" / (std::string(path) + ".json");
+    if (!std::filesystem::is_regular_file(file)) {
+        Log::error("Resources: no template '" + std::string(path) + "' (" + file.string() + ")");
+        return nullptr;
+    }
+    nlohmann::json json;
+    if (!SceneLoader::parseFile(file, json)) return nullptr;
+    std::vector<GameObject*> roots = SceneLoader::loadJson(_engine, json, file.string(), true);
+    if (roots.size() != 1) {
+        Log::error("Resources: template '" + std::string(path) + "' must hold exactly one root object (" +
+                   file.string() + ")");
+        return nullptr;
+    }
+    _loaded.emplace(std::string(path), roots.front());
+    return roots.front();
+}
+
+}  // namespace dirtline

@@ -1,0 +1,32 @@
+#pragma once
+// Object templates in data/resources/, found by path ("vehicles/" + name). A template is loaded
+// once and shared: tuning written into it reaches every later copy. Templates receive no
+// lifecycle calls; Engine::Instantiate makes live copies.
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dirtline {
+
+class Engine;
+class GameObject;
+
+class Resources {
+public:
+    explicit Resources(Engine& engine) : _engine(engine) {}
+    ~Resources();
+
+    // The shared template, or null (logged) when no such template exists or it cannot be loaded.
+    GameObject* Load(std::string_view path);
+    // Every object of a template tree, to keep them alive.
+    void adopt(std::unique_ptr<GameObject> object);
+
+private:
+    Engine& _engine;
+    std::map<std::string, GameObject*, std::less<>> _loaded;
+    std::vector<std::unique_ptr<GameObject>> _owned;
+};
+
+}  // namespace dirtline

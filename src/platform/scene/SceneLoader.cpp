@@ -1,0 +1,504 @@
+// Scene files, templates and copies all go through components' fields(): a reader visitor sets
+// fields from JSON, a writer visitor turns fields into JSON. Instantiate writes the original's
+// fields and reads them into the copy, with references written as the referenced object's
+// address; the reader maps addresses inside the copied tree to the copy and keeps the others.
+// Loading is two passes: every object and component of the file first, then the fields, so a
+// reference may point at any object of the file regardless of order. Every problem is logged
+// with the file, the object path, the component and the field's JSON pointer, and skipped.
+#include "platform/scene/SceneLoader.h"
+
+#include <cstdint>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/app/Engine.h"
+
+namespace dirtline {
+namespace {
+
+using nlohmann::json;
+
+const char* typeName(const json& j) { return j.type_name(); }
+
+// Resolves a reference written in JSON to an object; sets `error` when it cannot.
+class RefResolver {
+public:
+    virtual ~RefResolver() = default;
+    virtual GameObject* object(const json& j, std::string& error) const = 0;
+    virtual Component* component(const json& j, const ComponentFinder& finder, std::string& error) const = 0;
+};
+
+// Scene files: "Root/Child" among the roots of the same file.
+class PathResolver : public RefResolver {
+public:
+    explicit PathResolver(const std::vector<GameObject*>& roots) : _roots(roots) {}
+
+    GameObject* object(const json& j, std::string& error) const override {
+        if (!j.is_string()) {
+            error = std::string("expected an object path, got ") + typeName(j);
+            return nullptr;
+        }
+        std::string path = j.get<std::string>();
+        std::size_t slash = path.find('/');
+        std::string rootName = path.substr(0, slash);
+        std::string rest = slash == std::string::npos ? std::string() : path.substr(slash + 1);
+        for (GameObject* root : _roots)
+            if (root->name() == rootName)
+                if (Transform* t = root->transform().Find(rest)) return &t->gameObject();
+        error = "no object at path '" + path + "'";
+        return nullptr;
+    }
+
+    Component* component(const json& j, const ComponentFinder& finder, std::string& error) const override {
+        GameObject* o = object(j, error);
+        if (!o) return nullptr;
+        if (Component* c = finder.find(*o)) return c;
+        error = "object '" + j.get<std::string>() + "' has no " + std::string(finder.typeName);
+        return nullptr;
+    }
+
+private:
+    const std::vector<GameObject*>& _roots;
+};
+
+// Copies: {"$object": address, "$component": index}, mapped into the copy when inside it.
+class CopyResolver : public RefResolver {
+public:
+    explicit CopyResolver(const std::map<const GameObject*, GameObject*>& map) : _map(map) {}
+
+    GameObject* object(const json& j, std::string&) const override {
+        auto* original = reinterpret_cast<GameObject*>(j.at("$object").get<std::uintptr_t>());
+        auto it = _map.find(original);
+        return it == _map.end() ? original : it->second;
+    }
+
+    Component* component(const json& j, const ComponentFinder&, std::string& error) const override {
+        GameObject* o = object(j, error);
+        auto index = j.at("$component").get<std::size_t>();
+        return index < o->components().size() ? o->components()[index].get() : nullptr;
+    }
+
+private:
+    const std::map<const GameObject*, GameObject*>& _map;
+};
+
+class JsonReader : public FieldVisitor {
+public:
+    JsonReader(const RefResolver& resolver, std::string context, bool reportUnknown)
+        : _resolver(resolver), _context(std::move(context)), _reportUnknown(reportUnknown) {}
+
+    void readComponent(Component& c, const json& node) {
+        _stack.push_back({&node, "", {"type", "enabled"}});
+        c.fields(*this);
+        checkUnknown(_stack.back());
+        _stack.pop_back();
+    }
+
+    void value(std::string_view name, bool& v) override {
+        if (const json* j = child(name)) {
+            if (j->is_boolean())
+                v = j->get<bool>();
+            else
+                mismatch(name, "a bool", *j);
+        }
+    }
+    void value(std::string_view name, int& v) override {
+        if (const json* j = child(name)) {
+            if (j->is_number_integer() && j->get<std::int64_t>() >= INT32_MIN && j->get<std::int64_t>() <= INT32_MAX)
+                v = j->get<int>();
+            else
+                mismatch(name, "a 32-bit integer", *j);
+        }
+    }
+    void value(std::string_view name, float& v) override {
+        if (const json* j = child(name)) {
+            if (j->is_number())
+                v = j->get<float>();
+            else
+                mismatch(name, "a number", *j);
+        }
+    }
+    void value(std::string_view name, std::string& v) override {
+        if (const json* j = child(name)) {
+            if (j->is_string())
+                v = j->get<std::string>();
+            else
+                mismatch(name, "a string", *j);
+        }
+    }
+    void value(std::string_view name, glm::vec2& v) override { vector(name, &v.x, 2); }
+    void value(std::string_view name, glm::vec3& v) override { vector(name, &v.x, 3); }
+    void value(std::string_view name, glm::vec4& v) override { vector(name, &v.x, 4); }
+
+    void objectRef(std::string_view name, GameObject*& v) override {
+        const json* j = child(name);
+        if (!j) return;
+        if (j->is_null()) {
+            v = nullptr;
+            return;
+        }
+        std::string error;
+        GameObject* o = _resolver.object(*j, error);
+        if (!error.empty())
+            report(name, error);
+        else
+            v = o;
+    }
+    void componentRef(std::string_view name, Component*& v, const ComponentFinder& finder) override {
+        const json* j = child(name);
+        if (!j) return;
+        if (j->is_null()) {
+            v = nullptr;
+            return;
+        }
+        std::string error;
+        Component* c = _resolver.component(*j, finder, error);
+        if (!error.empty())
+            report(name, error);
+        else
+            v = c;
+    }
+
+    bool beginStruct(std::string_view name) override {
+        const json* j = child(name);
+        if (!j) return false;
+        if (!j->is_object()) {
+            mismatch(name, "an object", *j);
+            return false;
+        }
+        _stack.push_back({j, pointerOf(name), {}});
+        return true;
+    }
+    void endStruct() override {
+        checkUnknown(_stack.back());
+        _stack.pop_back();
+    }
+    std::optional<std::size_t> beginList(std::string_view name, std::size_t) override {
+        const json* j = child(name);
+        if (!j) return std::nullopt;
+        if (!j->is_array()) {
+            mismatch(name, "an array", *j);
+            return std::nullopt;
+        }
+        _stack.push_back({j, pointerOf(name), {}});
+        return j->size();
+    }
+    void endList() override { _stack.pop_back(); }
+    void beginElement(std::size_t index) override {
+        const Frame& list = _stack.back();
+        _stack.push_back({&(*list.node)[index], list.pointer + "/" + std::to_string(index), {}});
+    }
+    void endElement() override { _stack.pop_back(); }
+
+private:
+    struct Frame {
+        const json* node;
+        std::string pointer;  // JSON pointer of this node within the component
+        std::set<std::string, std::less<>> seen;
+    };
+
+    const json* child(std::string_view name) {
+        Frame& f = _stack.back();
+        if (name.empty()) return f.node;
+        if (!f.node->is_object()) return nullptr;
+        auto it = f.node->find(name);
+        if (it == f.node->end()) return nullptr;
+        f.seen.emplace(name);
+        return &*it;
+    }
+    std::string pointerOf(std::string_view name) const {
+        return name.empty() ? _stack.back().pointer : _stack.back().pointer + "/" + std::string(name);
+    }
+    void report(std::string_view name, const std::string& message) {
+        Log::error(_context + ", field '" + pointerOf(name).substr(1) + "': " + message);
+    }
+    void mismatch(std::string_view name, const char* expected, const json& got) {
+        report(name, std::string("expected ") + expected + ", got " + typeName(got) + " " + got.dump());
+    }
+    void vector(std::string_view name, float* out, int n) {
+        const json* j = child(name);
+        if (!j) return;
+        bool ok = j->is_array() && j->size() == static_cast<std::size_t>(n);
+        for (int i = 0; ok && i < n; ++i) ok = (*j)[static_cast<std::size_t>(i)].is_number();
+        if (!ok) {
+            std::string expected = "an array of " + std::to_string(n) + " numbers";
+            mismatch(name, expected.c_str(), *j);
+            return;
+        }
+        for (int i = 0; i < n; ++i) out[i] = (*j)[static_cast<std::size_t>(i)].get<float>();
+    }
+    void checkUnknown(const Frame& f) {
+        if (!_reportUnknown || !f.node->is_object()) return;
+        for (auto it = f.node->begin(); it != f.node->end(); ++it)
+            if (!f.seen.count(it.key()))
+                Log::error(_context + ": unknown field '" + (f.pointer.empty() ? "" : f.pointer.substr(1) + "/") +
+                           it.key() + "'");
+    }
+
+    const RefResolver& _resolver;
+    std::string _context;
+    bool _reportUnknown;
+    std::vector<Frame> _stack;
+};
+
+class JsonWriter : public FieldVisitor {
+public:
+    explicit JsonWriter(json& root) { _stack.push_back(&root); }
+
+    void value(std::string_view name, bool& v) override { slot(name) = v; }
+    void value(std::string_view name, int& v) override { slot(name) = v; }
+    void value(std::string_view name, float& v) override { slot(name) = v; }
+    void value(std::string_view name, std::string& v) override { slot(name) = v; }
+    void value(std::string_view name, glm::vec2& v) override { slot(name) = {v.x, v.y}; }
+    void value(std::string_view name, glm::vec3& v) override { slot(name) = {v.x, v.y, v.z}; }
+    void value(std::string_view name, glm::vec4& v) override { slot(name) = {v.x, v.y, v.z, v.w}; }
+    void objectRef(std::string_view name, GameObject*& v) override {
+        slot(name) = v ? json{{"$object", reinterpret_cast<std::uintptr_t>(v)}} : json(nullptr);
+    }
+    void componentRef(std::string_view name, Component*& v, const ComponentFinder&) override {
+        if (!v) {
+            slot(name) = nullptr;
+            return;
+        }
+        GameObject& o = v->gameObject();
+        slot(name) = {{"$object", reinterpret_cast<std::uintptr_t>(&o)}, {"$component", o.componentIndex(v)}};
+    }
+    bool beginStruct(std::string_view name) override {
+        json& s = slot(name);
+        s = json::object();
+        _stack.push_back(&s);
+        return true;
+    }
+    void endStruct() override { _stack.pop_back(); }
+    std::optional<std::size_t> beginList(std::string_view name, std::size_t size) override {
+        json& s = slot(name);
+        s = json::array();
+        for (std::size_t i = 0; i < size; ++i) s.push_back(nullptr);
+        _stack.push_back(&s);
+        return size;
+    }
+    void endList() override { _stack.pop_back(); }
+    void beginElement(std::size_t index) override { _stack.push_back(&(*_stack.back())[index]); }
+    void endElement() override { _stack.pop_back(); }
+
+private:
+    json& slot(std::string_view name) { return name.empty() ? *_stack.back() : (*_stack.back())[std::string(name)]; }
+    std::vector<json*> _stack;
+};
+
+struct PendingComponent {
+    Component* component;
+    const json* node;
+    std::string context;
+};
+
+class Builder {
+public:
+    Builder(Engine& engine, std::string source, bool asTemplate)
+        : _engine(engine), _source(std::move(source)), _asTemplate(asTemplate) {}
+
+    GameObject* build(const json& node, Transform* parent, const std::string& where) {
+        if (!node.is_object()) {
+            Log::error(_source + ": " + where + ": expected an object description, got " + typeName(node));
+            return nullptr;
+        }
+        std::string name = node.value("name", std::string("GameObject"));
+        if (auto it = node.find("name"); it != node.end() && !it->is_string())
+            Log::error(_source + ": " + where + ": 'name' must be a string");
+        GameObject& o = _engine.createUnactivated(name, parent, _asTemplate);
+        std::string context = _source + ": object '" + o.path() + "'";
+        static const std::set<std::string, std::less<>> known{"name",  "tag",        "layer",   "active",
+                                                             "position", "rotation", "scale", "components",
+                                                             "children"};
+        for (auto it = node.begin(); it != node.end(); ++it)
+            if (!known.count(it.key())) Log::error(context + ": unknown key '" + it.key() + "'");
+        if (auto it = node.find("tag"); it != node.end()) {
+            if (it->is_string())
+                o.setTag(it->get<std::string>());
+            else
+                Log::error(context + ": 'tag' must be a string");
+        }
+        if (auto it = node.find("layer"); it != node.end()) readLayer(o, *it, context);
+        if (auto it = node.find("active"); it != node.end()) {
+            if (it->is_boolean())
+                o.SetActive(it->get<bool>());
+            else
+                Log::error(context + ": 'active' must be a bool");
+        }
+        readVector(node, "position", o.transform().localPosition, context);
+        glm::vec3 euler(0.0f);
+        if (readVector(node, "rotation", euler, context)) o.transform().localRotation = eulerDegrees(euler);
+        readVector(node, "scale", o.transform().localScale, context);
+        if (auto it = node.find("components"); it != node.end()) {
+            if (!it->is_array())
+                Log::error(context + ": 'components' must be an array");
+            else
+                for (const json& c : *it) addComponent(o, c, context);
+        }
+        if (auto it = node.find("children"); it != node.end()) {
+            if (!it->is_array()) {
+                Log::error(context + ": 'children' must be an array");
+            } else {
+                std::size_t i = 0;
+                for (const json& child : *it) build(child, &o.transform(), "child " + std::to_string(i++) + " of '" + o.path() + "'");
+            }
+        }
+        return &o;
+    }
+
+    void applyFields(const std::vector<GameObject*>& roots) {
+        PathResolver resolver(roots);
+        for (const PendingComponent& p : _pending) {
+            JsonReader reader(resolver, p.context, true);
+            reader.readComponent(*p.component, *p.node);
+        }
+    }
+
+private:
+    void addComponent(GameObject& o, const json& c, const std::string& context) {
+        if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+            Log::error(context + ": a component needs a \"type\" string");
+            return;
+        }
+        std::string type = c["type"].get<std::string>();
+        std::unique_ptr<Component> component = _engine.registry().create(type);
+        if (!component) {
+            Log::error(context + ": unknown component type '" + type + "'");
+            return;
+        }
+        Component* added = o.addComponent(std::move(component));
+        std::string where = context + ", component " + type;
+        if (auto it = c.find("enabled"); it != c.end()) {
+            auto* b = dynamic_cast<Behaviour*>(added);
+            if (!it->is_boolean() || !b)
+                Log::error(where + ": 'enabled' must be a bool on a behaviour");
+            else
+                b->setEnabled(it->get<bool>());
+        }
+        _pending.push_back({added, &c, where});
+    }
+
+    void readLayer(GameObject& o, const json& j, const std::string& context) {
+        if (j.is_number_integer() && j.get<int>() >= 0 && j.get<int>() < LayerTable::count) {
+            o.setLayer(j.get<int>());
+        } else if (j.is_string() && _engine.layers().NameToLayer(j.get<std::string>()) >= 0) {
+            o.setLayer(_engine.layers().NameToLayer(j.get<std::string>()));
+        } else {
+            Log::error(context + ": unknown layer " + j.dump());
+        }
+    }
+
+    static bool readVector(const json& node, const char* key, glm::vec3& out, const std::string& context) {
+        auto it = node.find(key);
+        if (it == node.end()) return false;
+        if (!it->is_array() || it->size() != 3 || !(*it)[0].is_number() || !(*it)[1].is_number() ||
+            !(*it)[2].is_number()) {
+            Log::error(context + ": '" + key + "' must be an array of 3 numbers");
+            return false;
+        }
+        out = {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
+        return true;
+    }
+
+    Engine& _engine;
+    std::string _source;
+    bool _asTemplate;
+    std::vector<PendingComponent> _pending;
+};
+
+GameObject& copyObjects(Engine& engine, const GameObject& original, Transform* parent, bool asTemplate,
+                        std::map<const GameObject*, GameObject*>& map,
+                        std::vector<std::pair<const Component*, Component*>>& pairs) {
+    GameObject& copy = engine.createUnactivated(original.name(), parent, asTemplate);
+    map[&original] = &copy;
+    copy.setTag(original.tag());
+    copy.setLayer(original.layer());
+    copy.SetActive(original.activeSelf());
+    copy.transform().localPosition = original.transform().localPosition;
+    copy.transform().localRotation = original.transform().localRotation;
+    copy.transform().localScale = original.transform().localScale;
+    for (const auto& c : original.components()) {
+        std::unique_ptr<Component> made = engine.registry().create(c->typeName());
+        if (!made) {
+            Log::error("Instantiate: '" + original.path() + "': component type '" + std::string(c->typeName()) +
+                       "' is not registered and is left out of the copy");
+            continue;
+        }
+        Component* added = copy.addComponent(std::move(made));
+        if (auto* b = dynamic_cast<const Behaviour*>(c.get())) static_cast<Behaviour*>(added)->setEnabled(b->enabled());
+        pairs.emplace_back(c.get(), added);
+    }
+    for (Transform* child : original.transform().children())
+        copyObjects(engine, child->gameObject(), &copy.transform(), asTemplate, map, pairs);
+    return copy;
+}
+
+}  // namespace
+
+bool SceneLoader::parseFile(const std::filesystem::path& file, nlohmann::json& out) {
+    std::ifstream in(file);
+    if (!in) {
+        Log::error(file.string() + ": cannot be opened");
+        return false;
+    }
+    try {
+        out = json::parse(in, nullptr, true, true);
+    } catch (const json::parse_error& e) {
+        Log::error(file.string() + ": not valid JSON: " + e.what());
+        return false;
+    }
+    return true;
+}
+
+std::vector<GameObject*> SceneLoader::loadJson(Engine& engine, const json& file, const std::string& source,
+                                               bool asTemplate) {
+    std::vector<GameObject*> roots;
+    Builder builder(engine, source, asTemplate);
+    if (!file.is_object()) {
+        Log::error(source + ": expected a JSON object at the top");
+        return roots;
+    }
+    for (auto it = file.begin(); it != file.end(); ++it)
+        if (it.key() != "objects" && it.key() != "object") Log::error(source + ": unknown key '" + it.key() + "'");
+    if (auto it = file.find("object"); it != file.end()) {
+        if (GameObject* o = builder.build(*it, nullptr, "object")) roots.push_back(o);
+    }
+    if (auto it = file.find("objects"); it != file.end()) {
+        if (!it->is_array()) {
+            Log::error(source + ": 'objects' must be an array");
+        } else {
+            std::size_t i = 0;
+            for (const json& node : *it)
+                if (GameObject* o = builder.build(node, nullptr, "object " + std::to_string(i++))) roots.push_back(o);
+        }
+    }
+    builder.applyFields(roots);
+    return roots;
+}
+
+GameObject& SceneLoader::copyTree(Engine& engine, const GameObject& original, bool asTemplate) {
+    std::map<const GameObject*, GameObject*> map;
+    std::vector<std::pair<const Component*, Component*>> pairs;
+    GameObject& copy = copyObjects(engine, original, nullptr, asTemplate, map, pairs);
+    CopyResolver resolver(map);
+    for (auto& [from, to] : pairs) {
+        json fields = dumpFields(*from);
+        JsonReader reader(resolver, "Instantiate '" + original.path() + "'", false);
+        reader.readComponent(*to, fields);
+    }
+    return copy;
+}
+
+nlohmann::json SceneLoader::dumpFields(const Component& component) {
+    json out = json::object();
+    JsonWriter writer(out);
+    // fields() is a visitor over mutable members; writing only reads them.
+    const_cast<Component&>(component).fields(writer);
+    return out;
+}
+
+}  // namespace dirtline

@@ -1,0 +1,35 @@
+#pragma once
+// Builds objects from JSON descriptions (scene files and templates) and copies object trees.
+//
+// Object: {"name", "tag", "layer" (name or number), "active", "position", "rotation" (Euler
+// degrees), "scale", "components": [{"type": T, "enabled": b, <field>: value...}], "children": [...]}.
+// Component fields go through each component's fields(); a reference is the referenced object's
+// path ("Canvas/Panel/Button") among the objects of the same file. Problems are logged as errors
+// naming the file, the object path, the component and the field, and loading goes on without the
+// faulty part.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace dirtline {
+
+class Engine;
+class GameObject;
+
+class SceneLoader {
+public:
+    // Reads a JSON file (comments allowed); false, logged, when it cannot be read or parsed.
+    static bool parseFile(const std::filesystem::path& file, nlohmann::json& out);
+    // Builds the objects of a parsed file ({"objects": [...]} or {"object": {...}}), unactivated;
+    // the caller activates the roots it gets back.
+    static std::vector<GameObject*> loadJson(Engine& engine, const nlohmann::json& file, const std::string& source,
+                                             bool asTemplate);
+    // Deep copy, unactivated; references into the copied tree point at the copy.
+    static GameObject& copyTree(Engine& engine, const GameObject& original, bool asTemplate);
+    // The fields of one component as JSON, for debugging.
+    static nlohmann::json dumpFields(const class Component& component);
+};
+
+}  // namespace dirtline

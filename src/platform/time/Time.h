@@ -1,0 +1,27 @@
+#pragma once
+// The virtual game clock. Each frame advances it by the frame time: measured with a window,
+// exactly 1 / targetFrameRate headless, so a headless run is deterministic.
+#include <cstdint>
+
+namespace dirtline {
+
+class Time {
+public:
+    static constexpr double defaultFixedDeltaTime = 0.02;
+
+    double time = 0.0;           // game time at the start of this frame's update
+    double fixedTime = 0.0;      // game time of the last fixed step
+    double frameDeltaTime = 0.0; // duration of this frame
+    double fixedDeltaTime = defaultFixedDeltaTime;
+    std::uint64_t frameCount = 0;
+    std::uint64_t fixedStepCount = 0;
+    int targetFrameRate = 60;
+    bool vSync = true;
+    bool inFixedStep = false;
+
+    // The frame time, or the fixed step while fixed updates run.
+    float deltaTime() const { return static_cast<float>(inFixedStep ? fixedDeltaTime : frameDeltaTime); }
+    double headlessFrameTime() const { return 1.0 / (targetFrameRate > 0 ? targetFrameRate : 60); }
+};
+
+}  // namespace dirtline

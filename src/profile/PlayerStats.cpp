@@ -1,0 +1,106 @@
+#include "profile/PlayerStats.h"
+
+#include <variant>
+
+#include "platform/app/Engine.h"
+#include "profile/PersistentInstance.h"
+#include "profile/StandingsMap.h"
+
+namespace dirtline {
+
+PlayerStats* PlayerStats::Instance = nullptr;
+
+template <class T>
+void loadOrCreate(SaveStore& store, std::string_view key, const T& fallback, T& out, std::string_view owner) {
+    std::string k(key);
+    try {
+        if (store.Exists(key)) {
+            try {
+                out = store.Load<T>(key);
+                return;
+            } catch (const SaveStoreError& e) {
+                std::string kept = store.Quarantine(key);
+                Log::error(std::string(owner) + ": the stored value of \"" + k + "\" cannot be read (" + e.what() +
+                           "); the file is kept as \"" + kept + "\" and the default is written");
+            }
+        }
+        out = fallback;
+        store.Save(fallback, key);
+    } catch (const SaveStoreError& e) {
+        out = fallback;
+        Log::error(std::string(owner) + ": \"" + k + "\" could not be written: " + e.what());
+    }
+}
+
+template void loadOrCreate<std::int32_t>(SaveStore&, std::string_view, const std::int32_t&, std::int32_t&,
+                                         std::string_view);
+template void loadOrCreate<float>(SaveStore&, std::string_view, const float&, float&, std::string_view);
+template void loadOrCreate<StandingsMap>(SaveStore&, std::string_view, const StandingsMap&, StandingsMap&,
+                                         std::string_view);
+
+SaveStore PlayerStats::store() const { return SaveStore(engine().config().persistentDataPath); }
+
+void PlayerStats::Awake() { claimInstance(*this, Instance); }
+
+void PlayerStats::Start() {
+    if (Instance == this) PopulateValues();
+}
+
+void PlayerStats::OnDestroy() { releaseInstance(*this, Instance); }
+
+void PlayerStats::operations(OperationTable& ops) {
+    ops.add("SaveRaceEnum", this, &PlayerStats::SaveRaceEnum);
+    ops.add("LoadRaceEnum", this, &PlayerStats::LoadRaceEnum);
+    ops.add("PopulateValues", this, &PlayerStats::PopulateValues);
+}
+
+void PlayerStats::PopulateValues() {
+    struct Key {
+        const char* key;
+        std::variant<int PlayerStats::*, float PlayerStats::*> field;
+        float fallback;
+    };
+    // In the order the profile has always created them; "Name" and "TrackName" are not defaults.
+    static const Key keys[] = {
+        {"CameraType", &PlayerStats::cameraType, 0},
+        {"UseAA", &PlayerStats::useAA, 0},
+        {"AmateurChampStat", &PlayerStats::amateurChampStat, 0},
+        {"ProChampStat", &PlayerStats::proChampStat, 0},
+        {"CurrentRaceRookie", &PlayerStats::currentRaceRookie, 0},
+        {"CurrentRaceAmateur", &PlayerStats::currentRaceAmateur, 0},
+        {"CurrentRacePro", &PlayerStats::currentRacePro, 0},
+        {"CashUpgradeCount", &PlayerStats::cashUpgradeCount, 0},
+        {"EngineUpgradeCount", &PlayerStats::engineUpgradeCount, 0},
+        {"GripUpgradeCount", &PlayerStats::gripUpgradeCount, 0},
+        {"HandlingUpgradeCount", &PlayerStats::handlingUpgradeCount, 0},
+        {"BoostTimeUpgradeCount", &PlayerStats::boostTimeUpgradeCount, 0},
+        {"OffRoadUpgradeCount", &PlayerStats::offRoadUpgradeCount, 0},
+        {"SuspensionUpgradeCount", &PlayerStats::suspensionUpgradeCount, 0},
+        {"Cash", &PlayerStats::cash, 1000},
+        {"Engine", &PlayerStats::engine_, 600},
+        {"Grip", &PlayerStats::grip, 2.65f},
+        {"OffRoad", &PlayerStats::offRoad, 2.5f},
+        {"BoostTime", &PlayerStats::boostTime, 64},
+        {"Handling", &PlayerStats::handling, 2750},
+        {"Suspension", &PlayerStats::suspension, 1350},
+    };
+    SaveStore s = store();
+    for (const Key& k : keys) {
+        if (auto* intField = std::get_if<int PlayerStats::*>(&k.field)) {
+            std::int32_t value = 0;
+            loadOrCreate<std::int32_t>(s, k.key, static_cast<std::int32_t>(k.fallback), value, "Profile");
+            this->*(*intField) = value;
+        } else {
+            loadOrCreate<float>(s, k.key, k.fallback, this->*std::get<float PlayerStats::*>(k.field), "Profile");
+        }
+    }
+}
+
+void PlayerStats::SaveRaceEnum() { store().Save(static_cast<std::int32_t>(trackName), "TrackName"); }
+
+void PlayerStats::LoadRaceEnum() {
+    SaveStore s = store();
+    if (s.Exists("TrackName")) trackName = static_cast<TrackName>(s.Load<std::int32_t>("TrackName"));
+}
+
+}  // namespace dirtline

@@ -1,0 +1,108 @@
+#pragma once
+// The player's profile: a typed front over the save store. Every property getter reads the store
+// and every setter writes it at once, so the store is the one source of truth and there is no
+// save step. There is one live profile, reached through Instance; it survives scene loads.
+#include <cstdint>
+#include <string>
+
+#include "platform/scene/Component.h"
+#include "profile/SaveStore.h"
+
+namespace dirtline {
+
+class PlayerStats : public Behaviour {
+    DIRTLINE_COMPONENT(PlayerStats)
+public:
+    enum class ChampionshipType : std::int32_t { Rookie = 0, Amateur = 1, Professional = 2 };
+    enum class TrackName : std::int32_t {
+        Canada = 0, Australia = 1, France = 2, England = 3, Brazil = 4, Portugal = 5, Japan = 6,
+        Spain = 7, Croatia = 8, USA = 9, Italy = 10, RookieEnded = 11, AmateurEnded = 12, ProEnded = 13
+    };
+
+    // The live profile; set by the first profile created, never replaced.
+    static PlayerStats* Instance;
+
+    // In memory only: at every application start Rookie and Canada.
+    ChampionshipType championshipType = ChampionshipType::Rookie;
+    TrackName trackName = TrackName::Canada;
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+    void operations(OperationTable& ops) override;
+
+    // Loads every stored value of the profile, writing the default of each key the store lacks.
+    void PopulateValues();
+    void SaveRaceEnum();
+    void LoadRaceEnum();
+
+#define DIRTLINE_PROFILE_PROPERTY(Type, StoreType, Name, field, key)               \
+    Type Name() const { return static_cast<Type>(store().Load<StoreType>(key)); } \
+    void Set##Name(Type value) {                                                  \
+        field = value;                                                            \
+        store().Save(static_cast<StoreType>(value), key);                         \
+    }
+    DIRTLINE_PROFILE_PROPERTY(int, std::int32_t, UseAA, useAA, "UseAA")
+    DIRTLINE_PROFILE_PROPERTY(int, std::int32_t, CameraType, cameraType, "CameraType")
+    DIRTLINE_PROFILE_PROPERTY(int, std::int32_t, AmateurChampStat, amateurChampStat, "AmateurChampStat")
+    DIRTLINE_PROFILE_PROPERTY(int, std::int32_t, ProChampStat, proChampStat, "ProChampStat")
+    DIRTLINE_PROFILE_PROPERTY(int, std::int32_t, CurrentRaceRookie, currentRaceRookie, "CurrentRaceRookie")
+    DIRTLINE_PROFILE_PROPERTY(int, std::int32_t, CurrentRaceAmateur, currentRaceAmateur, "CurrentRaceAmateur")
+    DIRTLINE_PROFILE_PROPERTY(int, std::int32_t, CurrentRacePro, currentRacePro, "CurrentRacePro")
+    DIRTLINE_PROFILE_PROPERTY(int, std::int32_t, CashUpgradeCount, cashUpgradeCount, "CashUpgradeCount")
+    DIRTLINE_PROFILE_PROPERTY(int, std::int32_t, Cash, cash, "Cash")
+    DIRTLINE_PROFILE_PROPERTY(int, std::int32_t, EngineUpgradeCount, engineUpgradeCount, "EngineUpgradeCount")
+    DIRTLINE_PROFILE_PROPERTY(int, std::int32_t, Engine, engine_, "Engine")
+    DIRTLINE_PROFILE_PROPERTY(int, std::int32_t, GripUpgradeCount, gripUpgradeCount, "GripUpgradeCount")
+    DIRTLINE_PROFILE_PROPERTY(float, float, Grip, grip, "Grip")
+    DIRTLINE_PROFILE_PROPERTY(int, std::int32_t, OffRoadUpgradeCount, offRoadUpgradeCount, "OffRoadUpgradeCount")
+    DIRTLINE_PROFILE_PROPERTY(float, float, OffRoad, offRoad, "OffRoad")
+    DIRTLINE_PROFILE_PROPERTY(int, std::int32_t, BoostTimeUpgradeCount, boostTimeUpgradeCount, "BoostTimeUpgradeCount")
+    DIRTLINE_PROFILE_PROPERTY(float, float, BoostTime, boostTime, "BoostTime")
+    DIRTLINE_PROFILE_PROPERTY(int, std::int32_t, HandlingUpgradeCount, handlingUpgradeCount, "HandlingUpgradeCount")
+    DIRTLINE_PROFILE_PROPERTY(int, std::int32_t, Handling, handling, "Handling")
+    DIRTLINE_PROFILE_PROPERTY(int, std::int32_t, SuspensionUpgradeCount, suspensionUpgradeCount, "SuspensionUpgradeCount")
+    DIRTLINE_PROFILE_PROPERTY(int, std::int32_t, Suspension, suspension, "Suspension")
+#undef DIRTLINE_PROFILE_PROPERTY
+
+    std::string Name_() const { return store().Load<std::string>("Name"); }
+    void SetName_(const std::string& value) {
+        name_ = value;
+        store().Save(std::string_view(value), "Name");
+    }
+
+    SaveStore store() const;
+
+private:
+    // The last value loaded or written for each key; the getters never read these.
+    int useAA = 0;
+    int cameraType = 0;
+    int amateurChampStat = 0;
+    int proChampStat = 0;
+    int currentRaceRookie = 0;
+    int currentRaceAmateur = 0;
+    int currentRacePro = 0;
+    int cashUpgradeCount = 0;
+    int cash = 0;
+    std::string name_;
+    int engineUpgradeCount = 0;
+    int engine_ = 0;  // the store key is "Engine"; engine() is the component's engine
+    int gripUpgradeCount = 0;
+    float grip = 0.0f;
+    int offRoadUpgradeCount = 0;
+    float offRoad = 0.0f;
+    int boostTimeUpgradeCount = 0;
+    float boostTime = 0.0f;
+    int handlingUpgradeCount = 0;
+    int handling = 0;
+    int suspensionUpgradeCount = 0;
+    int suspension = 0;
+};
+
+// Loads a key into `out`, or writes `fallback` when the store lacks it. A stored file that cannot
+// be read is moved aside as "<key>.corrupt" and replaced by `fallback`, so that one damaged file
+// never keeps the game from starting; failures are logged and the next key goes on.
+template <class T>
+void loadOrCreate(SaveStore& store, std::string_view key, const T& fallback, T& out, std::string_view owner);
+
+}  // namespace dirtline

@@ -1,0 +1,23 @@
+#pragma once
+// Helpers shared by the tests: scratch folders, reading files as bytes, hex dumps for messages.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dirtline::test {
+
+// An empty folder under the build tree, unique to `name`; removed and made anew on each call.
+std::filesystem::path freshFolder(std::string_view name);
+
+std::vector<std::uint8_t> readBytes(const std::filesystem::path& file);
+void writeBytes(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes);
+// "7E 00 0A ..." for readable assertion messages.
+std::string hex(const std::vector<std::uint8_t>& bytes);
+std::vector<std::uint8_t> fromHex(std::string_view text);
+
+// File names in a folder, sorted.
+std::vector<std::string> fileNames(const std::filesystem::path& folder);
+
+}  // namespace dirtline::test

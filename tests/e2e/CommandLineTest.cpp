@@ -1,0 +1,90 @@
+// The executable itself: run modes, the script driver and command-line errors.
+#include <array>
+#include <cstdio>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "profile/SaveStore.h"
+
+namespace dirtline::test {
+namespace {
+
+struct GameRun {
+    int exitCode;
+    std::string output;  // standard output and standard error together
+};
+
+GameRun runGame(const std::string& arguments) {
+    std::string command = std::string(DIRTLINE_EXECUTABLE) + " " + arguments + " 2>&1";
+    GameRun run{-1, ""};
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    std::array<char, 4096> buffer;
+    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) run.output.append(buffer.data(), n);
+    int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+std::string script(const char* name) { return std::string(DIRTLINE_TEST_DATA_DIR) + "/scripts/" + name; }
+
+TEST(CommandLine, HelpListsEveryOption) {
+    GameRun run = runGame("--help");
+    EXPECT_EQ(run.exitCode, 0);
+    for (const char* option : {"--headless", "--data-dir", "--seed", "--scene", "--frames", "--seconds", "--script"})
+        EXPECT_NE(run.output.find(option), std::string::npos) << option;
+}
+
+TEST(CommandLine, HeadlessBootReachesTheMainMenuAndLeavesTheStoreBehind) {
+    std::filesystem::path folder = freshFolder("cli-boot");
+    GameRun run = runGame("--headless --frames 5 --data-dir " + folder.string());
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("Stopped after 5 frames"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("in scene \"Main_Menu\""), std::string::npos) << run.output;
+    EXPECT_EQ(fileNames(folder).size(), 27u);
+    EXPECT_EQ(SaveStore(folder).Load<std::int32_t>("Cash"), 1000);
+}
+
+TEST(CommandLine, ScriptedFirstLaunchNamesThePlayerAndOpensTheRookieMenu) {
+    std::filesystem::path folder = freshFolder("cli-first-launch");
+    GameRun run = runGame("--headless --data-dir " + folder.string() + " --script " + script("first_launch.txt"));
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("commands passed"), std::string::npos) << run.output;
+    EXPECT_EQ(SaveStore(folder).Load<std::string>("Name"), "Ann Driver");
+}
+
+TEST(CommandLine, AFailedExpectationExitsNonZeroNamingTheLine) {
+    std::filesystem::path folder = freshFolder("cli-locked");
+    GameRun run = runGame("--headless --data-dir " + folder.string() + " --script " + script("locked_pro.txt"));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.output.find("locked_pro.txt:5: expected scene \"Menu_Choose_Race_Pro\", the active scene is "
+                              "\"Main_Menu\""),
+              std::string::npos)
+        << run.output;
+}
+
+TEST(CommandLine, BadArgumentsGetOneClearMessage) {
+    struct Case {
+        std::string arguments;
+        std::string message;
+    };
+    for (const Case& c : {Case{"--frames many", "--frames"}, Case{"--scene Nowhere --headless", "no scene named 'Nowhere'"},
+                          Case{"--script /no/such/file", "/no/such/file"}, Case{"--bogus", "--bogus"}}) {
+        GameRun run = runGame(c.arguments + " --data-dir " + freshFolder("cli-bad").string());
+        EXPECT_NE(run.exitCode, 0) << c.arguments;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << c.arguments << ": " << run.output;
+    }
+}
+
+TEST(CommandLine, SceneOptionBootsThroughPreloadThenLoadsTheScene) {
+    std::filesystem::path folder = freshFolder("cli-scene");
+    GameRun run = runGame("--headless --frames 3 --scene Menu_Choose_Race_Amateur --data-dir " + folder.string());
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("in scene \"Menu_Choose_Race_Amateur\""), std::string::npos) << run.output;
+    EXPECT_EQ(fileNames(folder).size(), 27u);  // the profile booted first
+}
+
+}  // namespace
+}  // namespace dirtline::test

@@ -1,0 +1,175 @@
+// The boot scene and the main menu, clicked through the real widgets and frame loop.
+#include <gtest/gtest.h>
+
+#include "GameFixture.h"
+#include "frontend/MainMenu.h"
+#include "platform/anim/Animator.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Toggle.h"
+#include "platform/ui/ToggleGroup.h"
+#include "profile/PlayerStats.h"
+
+namespace dirtline::test {
+namespace {
+
+const std::string buttons = "Canvas/MainButtons/PlayButtons/";
+const std::string settings = "Canvas/SettingsPanel/";
+
+class MainMenuTest : public GameFixture {
+protected:
+    MainMenuTest() : GameFixture("main-menu") {}
+    CanvasGroup& namePanel() { return get<CanvasGroup>("Canvas/InputPanel"); }
+    CanvasGroup& playButtons() { return get<CanvasGroup>("Canvas/MainButtons/PlayButtons"); }
+    bool locked(const std::string& button) {
+        return !get<Button>(buttons + button).interactable && engine->Find(buttons + button + "/Lock") != nullptr;
+    }
+    void typeName(const std::string& name) {
+        click("Canvas/InputPanel/NameField");
+        engine->system<UiSystem>()->queueKey(UiKey::SelectAll);
+        engine->system<UiSystem>()->queueText(name);
+        engine->frame();
+        click("Canvas/InputPanel/ConfirmButton");
+    }
+};
+
+TEST_F(MainMenuTest, FirstLaunchShowsTheNameEntryAndLocksTheLaterChampionships) {
+    boot();
+    EXPECT_EQ(namePanel().alpha, 1.0f);
+    EXPECT_TRUE(namePanel().blocksRaycasts);
+    EXPECT_FALSE(playButtons().blocksRaycasts);
+    EXPECT_TRUE(locked("AmateurButton"));
+    EXPECT_TRUE(locked("ProButton"));
+    EXPECT_FALSE(get<Toggle>(settings + "AAToggle").isOn());
+    EXPECT_FALSE(store().Exists("Name"));
+    // The focus starts in the name field.
+    EXPECT_EQ(engine->system<UiSystem>()->eventSystem()->currentSelectedGameObject(),
+              engine->Find("Canvas/InputPanel/NameField"));
+
+    click(buttons + "RookieButton");  // covered by the name panel: nothing happens
+    EXPECT_EQ(engine->scenes().activeSceneName(), "Main_Menu");
+}
+
+TEST_F(MainMenuTest, ConfirmingANameStoresItAndOpensTheChampionshipButtons) {
+    boot();
+    typeName("Ann");
+    EXPECT_EQ(store().Load<std::string>("Name"), "Ann");
+    EXPECT_EQ(namePanel().alpha, 0.0f);
+    EXPECT_FALSE(namePanel().blocksRaycasts);
+    EXPECT_TRUE(playButtons().blocksRaycasts);
+
+    click(buttons + "RookieButton");
+    EXPECT_EQ(engine->scenes().activeSceneName(), "Menu_Choose_Race_Rookie");
+    EXPECT_EQ(PlayerStats::Instance->championshipType, PlayerStats::ChampionshipType::Rookie);
+}
+
+TEST_F(MainMenuTest, AnEmptyNameIsStoredAndTheNextLaunchSkipsTheNameEntry) {
+    boot();
+    typeName("");
+    ASSERT_TRUE(store().Exists("Name"));
+    EXPECT_EQ(store().Load<std::string>("Name"), "");
+
+    boot();
+    EXPECT_EQ(namePanel().alpha, 0.0f);  // the scene's opacity, untouched
+    EXPECT_FALSE(namePanel().blocksRaycasts);
+    EXPECT_TRUE(playButtons().blocksRaycasts);
+    click(buttons + "RookieButton");
+    EXPECT_EQ(engine->scenes().activeSceneName(), "Menu_Choose_Race_Rookie");
+}
+
+TEST_F(MainMenuTest, OnlyAStoredOneUnlocksAChampionship) {
+    struct Case {
+        std::int32_t amateur, pro;
+        bool amateurLocked, proLocked;
+    };
+    for (const Case& c : {Case{0, 0, true, true}, Case{1, 0, false, true}, Case{2, 1, true, false}, Case{1, 1, false, false}}) {
+        store().Save(std::string_view("Ann"), "Name");
+        store().Save(c.amateur, "AmateurChampStat");
+        store().Save(c.pro, "ProChampStat");
+        boot();
+        EXPECT_EQ(locked("AmateurButton"), c.amateurLocked) << c.amateur;
+        EXPECT_EQ(locked("ProButton"), c.proLocked) << c.pro;
+    }
+    click(buttons + "ProButton");
+    EXPECT_EQ(engine->scenes().activeSceneName(), "Menu_Choose_Race_Pro");
+}
+
+TEST_F(MainMenuTest, TheStoredAntiAliasingSwitchesTheToggleOnButNeverOff) {
+    store().Save(std::int32_t{1}, "UseAA");
+    store().Save(std::string_view("Ann"), "Name");  // else the name panel covers the settings
+    boot();
+    EXPECT_TRUE(get<Toggle>(settings + "AAToggle").isOn());
+    click(settings + "AAToggle");
+    EXPECT_EQ(store().Load<std::int32_t>("UseAA"), 0);
+    click(settings + "AAToggle");
+    EXPECT_EQ(store().Load<std::int32_t>("UseAA"), 1);
+}
+
+TEST_F(MainMenuTest, CameraTogglesStoreTheChoiceAndBothOffKeepsIt) {
+    store().Save(std::string_view("Ann"), "Name");
+    boot();
+    click(settings + "Camera3DToggle");
+    EXPECT_EQ(PlayerStats::Instance->CameraType(), 1);
+    EXPECT_FALSE(get<Toggle>(settings + "IsoCameraToggle").isOn());  // one group
+    click(settings + "IsoCameraToggle");
+    EXPECT_EQ(PlayerStats::Instance->CameraType(), 0);
+
+    get<ToggleGroup>("Canvas/SettingsPanel").SetAllTogglesOff(false);
+    PlayerStats::Instance->SetCameraType(1);
+    engine->FindObjectOfType<MainMenu>()->ClickToggle();
+    EXPECT_EQ(PlayerStats::Instance->CameraType(), 1);
+}
+
+TEST_F(MainMenuTest, TheSettingsButtonOpensAndClosesBothPanels) {
+    store().Save(std::string_view("Ann"), "Name");
+    boot();
+    Animator& panel = get<Animator>("Canvas/SettingsPanel");
+    Animator& mainButtons = get<Animator>("Canvas/MainButtons");
+    click("Canvas/SettingsButton");
+    EXPECT_TRUE(panel.GetBool("open"));
+    EXPECT_TRUE(mainButtons.GetBool("open"));
+    EXPECT_EQ(panel.currentState(), "Open");
+    click("Canvas/SettingsButton");
+    EXPECT_FALSE(panel.GetBool("open"));
+    EXPECT_FALSE(mainButtons.GetBool("open"));
+    EXPECT_EQ(panel.currentState(), "Closed");
+}
+
+TEST_F(MainMenuTest, LoadLevelRecordsTheChampionshipAndItsFirstTrackOnlyAtTheStart) {
+    struct Case {
+        const char* scene;
+        const char* counterKey;
+        std::int32_t counter;
+        PlayerStats::ChampionshipType championship;
+        PlayerStats::TrackName track;
+    };
+    using C = PlayerStats::ChampionshipType;
+    using T = PlayerStats::TrackName;
+    for (const Case& c : {Case{"Menu_Choose_Race_Rookie", "CurrentRaceRookie", 0, C::Rookie, T::Canada},
+                          Case{"Menu_Choose_Race_Amateur", "CurrentRaceAmateur", 0, C::Amateur, T::Portugal},
+                          Case{"Menu_Choose_Race_Amateur", "CurrentRaceAmateur", 3, C::Amateur, T::Brazil},
+                          Case{"Menu_Choose_Race_Pro", "CurrentRacePro", 0, C::Professional, T::Japan},
+                          Case{"Menu_Choose_Race_Pro", "CurrentRacePro", 6, C::Professional, T::Brazil}}) {
+        store().Save(c.counter, c.counterKey);
+        boot();
+        PlayerStats::Instance->trackName = T::Brazil;
+        engine->FindObjectOfType<MainMenu>()->LoadLevel(c.scene);
+        engine->frame();
+        EXPECT_EQ(engine->scenes().activeSceneName(), c.scene);
+        EXPECT_EQ(PlayerStats::Instance->championshipType, c.championship) << c.scene << " " << c.counter;
+        EXPECT_EQ(PlayerStats::Instance->trackName, c.track) << c.scene << " " << c.counter;
+        EXPECT_FALSE(store().Exists("TrackName"));
+    }
+
+    boot();
+    PlayerStats::Instance->championshipType = C::Amateur;
+    engine->FindObjectOfType<MainMenu>()->LoadLevel("Canada");  // not a championship menu
+    engine->frame();
+    EXPECT_EQ(engine->scenes().activeSceneName(), "Main_Menu");
+    EXPECT_EQ(PlayerStats::Instance->championshipType, C::Amateur);
+}
+
+}  // namespace
+}  // namespace dirtline::test

@@ -1,0 +1,191 @@
+// The frame loop's order of calls, fixed steps per frame, and end-of-frame destruction.
+#include <gtest/gtest.h>
+
+#include "platform/TestComponents.h"
+
+namespace dirtline::test {
+namespace {
+
+using Calls = std::vector<std::string>;
+
+struct Probe : Behaviour {
+    DIRTLINE_COMPONENT(Probe)
+    float fixedDelta = 0, frameDelta = 0;
+    void FixedUpdate() override { fixedDelta = engine().time().deltaTime(); }
+    void Update() override { frameDelta = engine().time().deltaTime(); }
+};
+
+struct Spawner : Behaviour {
+    DIRTLINE_COMPONENT(Spawner)
+    bool spawned = false;
+    void Update() override {
+        if (spawned) return;
+        spawned = true;
+        engine().CreateGameObject("spawned").AddComponent<Recorder>();
+    }
+};
+
+struct Destroyer : Behaviour {
+    DIRTLINE_COMPONENT(Destroyer)
+    GameObject* victim = nullptr;
+    void Update() override {
+        if (!victim) return;
+        engine().Destroy(*victim);
+        objectsLeft = engine().objectCount();
+        victim = nullptr;
+    }
+    std::size_t objectsLeft = 0;
+};
+
+class FrameLoopTest : public ::testing::Test {
+protected:
+    FrameLoopTest() : engine(testConfig("frame-loop")) {
+        registerTestComponents(engine);
+        journal().clear();
+        Log::clear();
+    }
+    Engine engine;
+};
+
+TEST_F(FrameLoopTest, CallsLifecycleInOrderAcrossTheFirstFrames) {
+    engine.time().targetFrameRate = 31;  // 1/31 s > 0.02 s: the first frame has one fixed step
+    GameObject& a = engine.CreateGameObject("a");
+    a.AddComponent<Recorder>();
+    EXPECT_EQ(journal(), (Calls{"a:Awake", "a:OnEnable"}));  // at creation
+    engine.frame();
+    EXPECT_EQ(journal(), (Calls{"a:Awake", "a:OnEnable", "a:Start", "a:FixedUpdate", "a:Update", "a:LateUpdate"}));
+}
+
+TEST_F(FrameLoopTest, RunsByExecutionOrderThenCreationOrder) {
+    engine.CreateGameObject("late").AddComponent<Recorder>();
+    engine.CreateGameObject("early").AddComponent<EarlyRecorder>();
+    engine.CreateGameObject("late2").AddComponent<Recorder>();
+    engine.frame();
+    EXPECT_EQ(filtered(":Update"), (Calls{"early:Update", "late:Update", "late2:Update"}));
+}
+
+TEST_F(FrameLoopTest, CountsFixedStepsPerFrameAtThirtyOneAndSixtyFps) {
+    struct Case {
+        int fps;
+        std::vector<int> firstFrames;  // fixed steps in each of the first frames
+        int stepsPerSecond;
+    };
+    for (const Case& c : {Case{31, {1, 2, 1, 2, 2, 1, 2}, 50}, Case{60, {0, 1, 1, 1, 1, 1, 0}, 50}}) {
+        Engine e(testConfig("fixed-steps"));
+        e.time().targetFrameRate = c.fps;
+        std::vector<int> steps;
+        for (std::size_t i = 0; i < c.firstFrames.size(); ++i) {
+            std::uint64_t before = e.time().fixedStepCount;
+            e.frame();
+            steps.push_back(static_cast<int>(e.time().fixedStepCount - before));
+        }
+        EXPECT_EQ(steps, c.firstFrames) << c.fps << " fps";
+        e.runFrames(c.fps * 10 - static_cast<int>(c.firstFrames.size()));
+        EXPECT_EQ(e.time().fixedStepCount, static_cast<std::uint64_t>(c.stepsPerSecond * 10)) << c.fps << " fps";
+        EXPECT_NEAR(e.time().time, 10.0, 1e-9);
+    }
+}
+
+TEST_F(FrameLoopTest, DeltaTimeIsTheFixedStepInsideFixedUpdate) {
+    engine.time().targetFrameRate = 31;
+    auto* probe = engine.CreateGameObject("p").AddComponent<Probe>();
+    engine.frame();
+    EXPECT_FLOAT_EQ(probe->fixedDelta, 0.02f);
+    EXPECT_FLOAT_EQ(probe->frameDelta, 1.0f / 31.0f);
+}
+
+TEST_F(FrameLoopTest, InactiveObjectsAwakeOnlyWhenActivatedAndDisabledBehavioursGetNoUpdates) {
+    GameObject& parent = engine.CreateGameObject("parent");
+    parent.SetActive(false);
+    GameObject& child = engine.CreateGameObject("child", &parent.transform());
+    child.AddComponent<Recorder>();
+    engine.frame();
+    EXPECT_TRUE(journal().empty());
+
+    parent.SetActive(true);
+    EXPECT_EQ(journal(), (Calls{"child:Awake", "child:OnEnable"}));
+    engine.frame();
+    EXPECT_EQ(filtered("child:Start").size(), 1u);
+
+    child.GetComponent<Recorder>()->setEnabled(false);
+    EXPECT_EQ(journal().back(), "child:OnDisable");
+    journal().clear();
+    engine.frame();
+    EXPECT_TRUE(filtered("Update").empty());
+    parent.SetActive(false);  // already disabled: no second OnDisable
+    EXPECT_TRUE(journal().empty());
+}
+
+TEST_F(FrameLoopTest, ObjectCreatedDuringUpdateStartsBeforeItsFirstUpdateNextPhase) {
+    engine.CreateGameObject("s").AddComponent<Spawner>();
+    engine.frame();
+    EXPECT_EQ(filtered("spawned:"), (Calls{"spawned:Awake", "spawned:OnEnable"}));  // joins at the next phase
+    engine.frame();
+    EXPECT_EQ(filtered("spawned:"), (Calls{"spawned:Awake", "spawned:OnEnable", "spawned:Start", "spawned:FixedUpdate",
+                                           "spawned:Update", "spawned:LateUpdate"}));
+}
+
+TEST_F(FrameLoopTest, DestroyTakesEffectAtTheEndOfTheFrame) {
+    GameObject& victim = engine.CreateGameObject("victim");
+    engine.CreateGameObject("child", &victim.transform()).AddComponent<Recorder>();
+    // The victim's Update runs before the destroyer's; it gets no LateUpdate once marked.
+    auto* destroyer = engine.CreateGameObject("destroyer").AddComponent<Destroyer>();
+    engine.frame();
+    destroyer->victim = &victim;
+    journal().clear();
+    engine.frame();
+    EXPECT_EQ(destroyer->objectsLeft, 3u);  // still there within the frame
+    EXPECT_EQ(journal(), (Calls{"child:FixedUpdate", "child:Update", "child:OnDisable", "child:OnDestroy"}));
+    EXPECT_EQ(engine.Find("victim"), nullptr);
+    EXPECT_EQ(engine.objectCount(), 1u);
+}
+
+TEST_F(FrameLoopTest, AThrowingCallIsLoggedWithObjectComponentAndOperationAndTheFrameGoesOn) {
+    GameObject& bad = engine.CreateGameObject("bad");
+    bad.AddComponent<Recorder>()->throwInUpdate = true;
+    engine.CreateGameObject("good").AddComponent<Recorder>();
+    engine.frame();
+    EXPECT_TRUE(Log::contains(LogLevel::Error, "bad (Recorder) Update: boom"));
+    EXPECT_EQ(filtered("good:LateUpdate").size(), 1u);
+}
+
+TEST_F(FrameLoopTest, SendMessageCallsParameterlessOperationsOnly) {
+    GameObject& o = engine.CreateGameObject("o");
+    o.AddComponent<Recorder>();
+    EXPECT_TRUE(o.SendMessage("Ping"));
+    EXPECT_FALSE(o.SendMessage("SetLabel"));  // takes an argument
+    EXPECT_FALSE(o.SendMessage("Nothing"));
+    EXPECT_EQ(filtered("Ping"), (Calls{"o:Ping"}));
+}
+
+TEST_F(FrameLoopTest, FindsByTagTypeAndPathAmongActiveObjects) {
+    GameObject& root = engine.CreateGameObject("Root");
+    GameObject& child = engine.CreateGameObject("Child", &root.transform());
+    child.setTag("Player");
+    child.AddComponent<Recorder>();
+    EXPECT_EQ(engine.Find("Root/Child"), &child);
+    EXPECT_EQ(engine.FindWithTag("Player"), &child);
+    EXPECT_NE(engine.FindObjectOfType<Recorder>(), nullptr);
+    root.SetActive(false);
+    EXPECT_EQ(engine.Find("Root/Child"), nullptr);
+    EXPECT_EQ(engine.FindIncludingInactive("Root/Child"), &child);
+    EXPECT_EQ(engine.FindWithTag("Player"), nullptr);
+    EXPECT_EQ(engine.FindObjectOfType<Recorder>(), nullptr);
+}
+
+TEST_F(FrameLoopTest, ChildTransformsFollowTheirParent) {
+    GameObject& parent = engine.CreateGameObject("parent");
+    GameObject& child = engine.CreateGameObject("child", &parent.transform());
+    child.transform().localPosition = {0, 0, 2};
+    parent.transform().localPosition = {1, 0, 0};
+    parent.transform().localRotation = eulerDegrees({0, 90, 0});  // +z turns toward +x
+    glm::vec3 p = child.transform().position();
+    EXPECT_NEAR(p.x, 3.0f, 1e-5f);
+    EXPECT_NEAR(p.z, 0.0f, 1e-5f);
+    child.transform().SetParent(nullptr);  // keeps its world pose
+    EXPECT_NEAR(child.transform().position().x, 3.0f, 1e-5f);
+    EXPECT_NEAR(child.transform().forward().x, 1.0f, 1e-5f);
+}
+
+}  // namespace
+}  // namespace dirtline::test

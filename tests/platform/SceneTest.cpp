@@ -1,0 +1,149 @@
+// Scene files, scene loads at the end of the frame, objects that survive loads, templates and
+// Instantiate, and the messages a faulty scene file gets.
+#include <gtest/gtest.h>
+
+#include "platform/TestComponents.h"
+#include "platform/scene/Resources.h"
+#include "platform/scene/SceneManager.h"
+
+namespace dirtline::test {
+namespace {
+
+class SceneTest : public ::testing::Test {
+protected:
+    SceneTest() : engine(testConfig("scenes")) {
+        registerTestComponents(engine);
+        journal().clear();
+        Log::clear();
+    }
+    Engine engine;
+};
+
+TEST_F(SceneTest, LoadsObjectsFieldsAndReferencesFromAFile) {
+    ASSERT_TRUE(engine.scenes().loadNow("Basic"));
+    EXPECT_TRUE(Log::entries().empty()) << Log::entries().front().text;
+    GameObject* car = engine.Find("Car");
+    GameObject* wheel = engine.Find("Car/Wheel");
+    ASSERT_TRUE(car && wheel);
+    EXPECT_EQ(car->tag(), "Player");
+    EXPECT_EQ(car->layer(), engine.layers().NameToLayer("Actors"));
+    EXPECT_NEAR(wheel->transform().position().x, 11.0f, 1e-5f);  // parent turned 90 degrees
+    EXPECT_EQ(car->GetComponent<Recorder>()->value, 7);
+    EXPECT_FALSE(wheel->GetComponent<Recorder>()->enabled());
+
+    auto* holder = engine.FindObjectOfType<Holder>();
+    EXPECT_EQ(holder->target, wheel);
+    EXPECT_EQ(holder->recorder, wheel->GetComponent<Recorder>());
+    EXPECT_EQ(holder->targets, (std::vector<GameObject*>{car, wheel, nullptr}));
+    EXPECT_EQ(holder->numbers, (std::vector<int>{4, 5, 6}));
+    EXPECT_EQ(holder->offset, glm::vec3(1, 2, 3));
+    // Awake ran once every field was set; the disabled wheel awoke but was not enabled.
+    EXPECT_EQ(filtered("Wheel:"), std::vector<std::string>{"Wheel:Awake"});
+}
+
+TEST_F(SceneTest, ALoadRequestTakesEffectAtTheEndOfTheFrameAndKeepsPersistentObjects) {
+    ASSERT_TRUE(engine.scenes().loadNow("Basic"));
+    GameObject& keeper = engine.CreateGameObject("Keeper");
+    keeper.AddComponent<Recorder>();
+    engine.DontDestroyOnLoad(keeper);
+    engine.frame();
+
+    engine.scenes().LoadScene("Second");
+    EXPECT_EQ(engine.scenes().activeSceneName(), "Basic");
+    EXPECT_NE(engine.Find("Car"), nullptr);
+    journal().clear();
+    engine.frame();
+    EXPECT_EQ(engine.scenes().activeSceneName(), "Second");
+    EXPECT_EQ(engine.Find("Car"), nullptr);
+    EXPECT_EQ(engine.Find("Keeper"), &keeper);
+    EXPECT_NE(engine.Find("Other"), nullptr);
+    EXPECT_EQ(filtered("Car:OnDestroy").size(), 1u);
+    EXPECT_TRUE(filtered("Keeper:OnDestroy").empty());
+
+    engine.scenes().LoadScene("Basic");  // and back: the keeper still survives
+    engine.frame();
+    EXPECT_EQ(engine.Find("Keeper"), &keeper);
+    EXPECT_EQ(engine.scenes().loadCount(), 3u);
+}
+
+TEST_F(SceneTest, UnknownSceneNamesAndBrokenFilesLeaveTheCurrentScene) {
+    ASSERT_TRUE(engine.scenes().loadNow("Second"));
+    engine.scenes().LoadScene("../scenes/Second");
+    EXPECT_TRUE(Log::contains(LogLevel::Error, "LoadScene: no scene named '../scenes/Second' in the scene list"));
+    EXPECT_FALSE(engine.scenes().pendingLoad());
+    engine.scenes().LoadScene("Broken");
+    engine.frame();
+    EXPECT_TRUE(Log::contains(LogLevel::Error, "Broken.json: not valid JSON"));
+    EXPECT_EQ(engine.scenes().activeSceneName(), "Second");
+    EXPECT_NE(engine.Find("Other"), nullptr);
+}
+
+TEST_F(SceneTest, FaultsInASceneFileNameFileObjectAndFieldAndTheRestStillLoads) {
+    ASSERT_TRUE(engine.scenes().loadNow("Errors"));
+    const std::string file = "Errors.json: object 'Bad'";
+    for (const std::string& expected : {
+             file + ": unknown key 'colour'",
+             file + ": unknown layer \"NoSuchLayer\"",
+             file + ": unknown component type 'NoSuchComponent'",
+             file + ", component Recorder, field 'value': expected a 32-bit integer, got string \"three\"",
+             file + ", component Recorder: unknown field 'lable'",
+             file + ", component Holder, field 'target': no object at path 'Nowhere/Thing'",
+             file + ", component Holder, field 'recorder': object 'Empty' has no Recorder",
+             file + ", component Holder, field 'offset': expected an array of 3 numbers",
+             file + ", component Holder, field 'numbers/1': expected a 32-bit integer, got number 2.5",
+         })
+        EXPECT_TRUE(Log::contains(LogLevel::Error, expected)) << expected;
+    EXPECT_EQ(engine.Find("Good")->GetComponent<Recorder>()->value, 3);
+    auto* bad = engine.Find("Bad")->GetComponent<Recorder>();
+    EXPECT_EQ(bad->value, 0);        // kept its default
+    EXPECT_EQ(bad->label, "kept");   // the good field of the same component
+}
+
+TEST_F(SceneTest, InstantiateCopiesFieldsAndRelinksReferencesInsideTheCopy) {
+    GameObject& outside = engine.CreateGameObject("Outside");
+    GameObject& root = engine.CreateGameObject("Root");
+    GameObject& child = engine.CreateGameObject("Child", &root.transform());
+    auto* childRecorder = child.AddComponent<Recorder>();
+    childRecorder->value = 42;
+    auto* holder = root.AddComponent<Holder>();
+    holder->target = &child;
+    holder->recorder = childRecorder;
+    holder->targets = {&outside, &root};
+    holder->speed = 9.0f;
+
+    GameObject& copy = engine.Instantiate(root, {5, 0, 0}, eulerDegrees({0, 180, 0}));
+    GameObject* copiedChild = copy.transform().Find("Child") ? &copy.transform().Find("Child")->gameObject() : nullptr;
+    ASSERT_NE(copiedChild, nullptr);
+    ASSERT_NE(copiedChild, &child);
+    auto* copiedHolder = copy.GetComponent<Holder>();
+    EXPECT_EQ(copiedHolder->target, copiedChild);
+    EXPECT_EQ(copiedHolder->recorder, copiedChild->GetComponent<Recorder>());
+    EXPECT_EQ(copiedHolder->targets, (std::vector<GameObject*>{&outside, &copy}));  // outside stays outside
+    EXPECT_EQ(copiedHolder->speed, 9.0f);
+    EXPECT_EQ(copiedChild->GetComponent<Recorder>()->value, 42);
+    EXPECT_EQ(copy.transform().position(), glm::vec3(5, 0, 0));
+    EXPECT_EQ(holder->target, &child);  // the original is untouched
+}
+
+TEST_F(SceneTest, TemplatesAreSharedNeverLiveAndCopiedOnInstantiate) {
+    GameObject* crate = engine.resources().Load("things/Crate");
+    ASSERT_NE(crate, nullptr);
+    EXPECT_EQ(engine.resources().Load("things/Crate"), crate);
+    EXPECT_TRUE(crate->isTemplate());
+    EXPECT_EQ(engine.FindObjectOfType<Holder>(), nullptr);  // not in the scene
+    crate->GetComponent<Holder>()->speed = 12.0f;           // tuning reaches later copies
+
+    GameObject& a = engine.Instantiate(*crate, {0, 0, 0}, glm::quat(1, 0, 0, 0));
+    GameObject& b = engine.Instantiate(*crate, {3, 0, 0}, glm::quat(1, 0, 0, 0));
+    EXPECT_EQ(a.GetComponent<Holder>()->speed, 12.0f);
+    EXPECT_EQ(b.GetComponent<Holder>()->target, &b.transform().Find("Lid")->gameObject());
+    EXPECT_EQ(filtered("Lid:Awake").size(), 2u);  // the copies live, the template does not
+
+    EXPECT_EQ(engine.resources().Load("things/Missing"), nullptr);
+    EXPECT_TRUE(Log::contains(LogLevel::Error, "Resources: no template 'things/Missing'"));
+    EXPECT_EQ(engine.resources().Load("../scenes/Basic"), nullptr);
+    EXPECT_TRUE(Log::contains(LogLevel::Error, "Resources: refused template path '../scenes/Basic'"));
+}
+
+}  // namespace
+}  // namespace dirtline::test
