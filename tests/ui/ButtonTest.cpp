@@ -69,13 +69,14 @@ TEST_F(UiButton, ClicksOnlyWhenInteractableAndReleasedOverIt) {
         EXPECT_EQ(clicks, c.clicks);
         EXPECT_EQ(button.IsInteractable(), c.interactable && (c.groupInteractable || c.ownGroupIgnoringParents));
     }
+    clicks = 0;
     button.interactable = false;
     button.Press();
     EXPECT_EQ(clicks, 0);
 }
 
 TEST_F(UiButton, ClickOnAChildReachesTheButton) {
-    GameObject& label = widget("label", {110, 110}, {50, 20}, &button.gameObject());
+    GameObject& label = widget("label", {10, 10}, {50, 20}, &button.gameObject());
     EXPECT_EQ(ui.raycast({120, 115}), &label);
     click({120, 115});
     EXPECT_EQ(clicks, 1);

@@ -15,8 +15,8 @@ class UiInputField : public UiTestScene {
 protected:
     UiInputField()
         : field(widget<InputField>("field", {100, 100}, {300, 40})),
-          label(*area("label", {100, 100}, {300, 40}, &field.gameObject()).AddComponent<Text>()),
-          placeholder(area("placeholder", {100, 100}, {300, 40}, &field.gameObject())) {
+          label(*area("label", {0, 0}, {300, 40}, &field.gameObject()).AddComponent<Text>()),
+          placeholder(area("placeholder", {0, 0}, {300, 40}, &field.gameObject())) {
         placeholder.AddComponent<Text>()->text = "Your name";
         label.raycastTarget = false;
         placeholder.GetComponent<Text>()->raycastTarget = false;

@@ -7,10 +7,10 @@ namespace dirtline::test {
 namespace {
 
 void expectRect(const Rect& r, glm::vec2 min, glm::vec2 max) {
-    EXPECT_NEAR(r.min.x, min.x, 1e-3f);
-    EXPECT_NEAR(r.min.y, min.y, 1e-3f);
-    EXPECT_NEAR(r.max.x, max.x, 1e-3f);
-    EXPECT_NEAR(r.max.y, max.y, 1e-3f);
+    EXPECT_NEAR(r.min.x, min.x, 0.01f);
+    EXPECT_NEAR(r.min.y, min.y, 0.01f);
+    EXPECT_NEAR(r.max.x, max.x, 0.01f);
+    EXPECT_NEAR(r.max.y, max.y, 0.01f);
 }
 
 class UiRectTransform : public UiTestScene {

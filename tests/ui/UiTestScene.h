@@ -24,7 +24,7 @@ protected:
         Log::clear();
     }
 
-    // An object with a RectTransform covering [corner, corner + size].
+    // An object with a RectTransform covering [corner, corner + size] of its parent's rectangle.
     GameObject& area(const std::string& name, glm::vec2 corner, glm::vec2 size, GameObject* parent = nullptr) {
         GameObject& o = engine.CreateGameObject(name, &(parent ? *parent : canvas).transform());
         auto* rt = o.AddComponent<RectTransform>();

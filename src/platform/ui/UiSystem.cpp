@@ -120,7 +120,7 @@ void UiSystem::moveTo(PointerEventData& pointer, glm::vec2 position) {
     pointer.delta = position - pointer.position;
     pointer.position = position;
     updateHover(pointer, raycast(position));
-    if (pointer.pressed) updateDrag(pointer);
+    if (pointer.pressed && pointer.delta != glm::vec2(0.0f)) updateDrag(pointer);
 }
 
 // Exits go to the objects the pointer left, enters to those it came into, innermost first;
