@@ -189,3 +189,25 @@ TEST_F(FrameLoopTest, ChildTransformsFollowTheirParent) {
 
 }  // namespace
 }  // namespace dirtline::test
+
+namespace dirtline::test {
+namespace {
+
+TEST_F(FrameLoopTest, ReferencesToDestroyedObjectsAndComponentsReadNull) {
+    GameObject& target = engine.CreateGameObject("target");
+    auto* recorder = engine.CreateGameObject("other").AddComponent<Recorder>();
+    auto* holder = engine.CreateGameObject("holder").AddComponent<Holder>();
+    holder->target = &target;
+    holder->targets = {&target, &holder->gameObject()};
+    holder->recorder = recorder;
+    engine.Destroy(target);
+    engine.Destroy(*recorder);
+    engine.frame();
+    EXPECT_EQ(holder->target, nullptr);
+    EXPECT_EQ(holder->targets, (std::vector<GameObject*>{nullptr, &holder->gameObject()}));
+    EXPECT_EQ(holder->recorder, nullptr);
+    EXPECT_NE(engine.Find("other"), nullptr);  // only the component went
+}
+
+}  // namespace
+}  // namespace dirtline::test

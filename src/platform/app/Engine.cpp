@@ -19,6 +19,38 @@ namespace {
 
 bool runsBefore(const Behaviour* a, const Behaviour* b);
 
+// Clears the reference fields that point at objects or components about to be deleted, so that
+// a survivor reads null instead of a dangling pointer.
+class ReferenceScrubber : public FieldVisitor {
+public:
+    ReferenceScrubber(const std::unordered_set<const GameObject*>& objects,
+                      const std::unordered_set<const Component*>& components)
+        : _objects(objects), _components(components) {}
+    void value(std::string_view, bool&) override {}
+    void value(std::string_view, int&) override {}
+    void value(std::string_view, float&) override {}
+    void value(std::string_view, std::string&) override {}
+    void value(std::string_view, glm::vec2&) override {}
+    void value(std::string_view, glm::vec3&) override {}
+    void value(std::string_view, glm::vec4&) override {}
+    void objectRef(std::string_view, GameObject*& v) override {
+        if (v && _objects.count(v)) v = nullptr;
+    }
+    void componentRef(std::string_view, Component*& v, const ComponentFinder&) override {
+        if (v && (_components.count(v) || _objects.count(&v->gameObject()))) v = nullptr;
+    }
+    bool beginStruct(std::string_view) override { return true; }
+    void endStruct() override {}
+    std::optional<std::size_t> beginList(std::string_view, std::size_t size) override { return size; }
+    void endList() override {}
+    void beginElement(std::size_t) override {}
+    void endElement() override {}
+
+private:
+    const std::unordered_set<const GameObject*>& _objects;
+    const std::unordered_set<const Component*>& _components;
+};
+
 void preOrder(GameObject& o, std::vector<GameObject*>& out) {
     out.push_back(&o);
     for (Transform* child : o.transform().children()) preOrder(child->gameObject(), out);
@@ -206,17 +238,24 @@ void Engine::destroyMarked() {
                 std::erase(_incoming, b);
                 std::erase(_startPending, b);
             }
+            scrubReferences({}, {c});
             owner.destroyComponentNow(c);
         }
         std::vector<GameObject*> roots;
         roots.swap(_destroyQueue);
-        for (GameObject* root : roots) deleteObject(*root);
+        // A root destroyed under another doomed root goes with it.
+        std::erase_if(roots, [](GameObject* r) {
+            for (Transform* t = r->transform().parent(); t; t = t->parent())
+                if (t->gameObject()._markedForDestroy) return true;
+            return false;
+        });
+        if (!roots.empty()) deleteObjects(roots);
     }
 }
 
-void Engine::deleteObject(GameObject& root) {
+void Engine::deleteObjects(const std::vector<GameObject*>& roots) {
     std::vector<GameObject*> tree;
-    preOrder(root, tree);
+    for (GameObject* root : roots) preOrder(*root, tree);
     std::vector<Behaviour*> dying;
     for (GameObject* o : tree)
         for (const auto& c : o->_components)
@@ -235,9 +274,20 @@ void Engine::deleteObject(GameObject& root) {
         if (b && gone.count(b)) b = nullptr;
     std::erase_if(_incoming, [&](Behaviour* b) { return gone.count(b) > 0; });
     std::erase_if(_startPending, [&](Behaviour* b) { return gone.count(b) > 0; });
-    root.transform().SetParent(nullptr, false);
+    for (GameObject* root : roots) root->transform().SetParent(nullptr, false);
     std::unordered_set<const GameObject*> doomed(tree.begin(), tree.end());
+    scrubReferences(doomed, {});
     std::erase_if(_objects, [&](const std::unique_ptr<GameObject>& o) { return doomed.count(o.get()) > 0; });
+}
+
+void Engine::scrubReferences(const std::unordered_set<const GameObject*>& objects,
+                             const std::unordered_set<const Component*>& components) {
+    ReferenceScrubber scrubber(objects, components);
+    for (const auto& o : _objects) {
+        if (objects.count(o.get())) continue;
+        for (const auto& c : o->_components)
+            if (!components.count(c.get())) c->fields(scrubber);
+    }
 }
 
 void Engine::mergeIncoming() {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -160,7 +161,9 @@ private:
     void fixedStep();
     void endOfFrame();
     void destroyMarked();
-    void deleteObject(GameObject& o);
+    void deleteObjects(const std::vector<GameObject*>& roots);
+    void scrubReferences(const std::unordered_set<const GameObject*>& objects,
+                         const std::unordered_set<const Component*>& components);
 
     EngineConfig _config;
     ComponentRegistry _registry;
