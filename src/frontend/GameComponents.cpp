@@ -3,6 +3,7 @@
 #include "frontend/GetFocusOnEnable.h"
 #include "frontend/MainMenu.h"
 #include "frontend/Preload.h"
+#include "input/InputComponents.h"
 #include "platform/app/Engine.h"
 #include "profile/OpponentsStats.h"
 #include "profile/PlayerStats.h"
@@ -17,6 +18,7 @@ void registerGameComponents(Engine& engine) {
     r.add<Preload>();
     r.add<MainMenu>();
     r.add<GetFocusOnEnable>();
+    registerInputComponents(r);
 }
 
 }  // namespace dirtline

@@ -1,6 +1,8 @@
 #include "platform/app/EngineComponents.h"
 
 #include "platform/app/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/render/RenderComponents.h"
 #if __has_include("platform/ui/UiSystem.h")
 #include "platform/ui/UiComponents.h"
 #include "platform/ui/UiSystem.h"
@@ -15,6 +17,9 @@
 namespace dirtline {
 
 void installEngineParts(Engine& engine) {
+    registerRenderComponents(engine.registry());
+    // First: the devices are sampled before the UI system hands out pointer events.
+    engine.addSystem(std::make_unique<Input>(engine));
 #ifdef DIRTLINE_HAS_UI
     registerUiComponents(engine.registry());
     engine.addSystem(std::make_unique<UiSystem>(engine));

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/app/Engine.h"
+#include "platform/input/Input.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
@@ -96,6 +97,21 @@ int ScriptRunner::run(const std::filesystem::path& file) {
                 double seconds = -1;
                 if (!(words >> seconds) || seconds < 0) throw Failure{2, "wait needs a number of seconds"};
                 _engine.runSeconds(seconds);
+            } else if (command == "hold" || command == "release") {
+                std::string key;
+                if (!(words >> key)) throw Failure{2, command + " needs a key name"};
+                Input* input = _engine.system<Input>();
+                if (!input) throw Failure{2, "the engine has no input system"};
+                input->setKey(key, command == "hold");
+                _engine.frame();
+            } else if (command == "axis") {
+                std::string name;
+                float value = 0.0f;
+                if (!(words >> name >> value)) throw Failure{2, "axis needs a gamepad axis name and a number"};
+                Input* input = _engine.system<Input>();
+                if (!input) throw Failure{2, "the engine has no input system"};
+                input->setGamepadAxis(name, value);
+                _engine.frame();
             } else if (command == "expect-scene") {
                 std::string name;
                 words >> name;

@@ -4,6 +4,9 @@
 //   type PATH TEXT         click the field at PATH, then type TEXT over its content ("" for none)
 //   frames N               run N frames
 //   wait SECONDS           run frames for that much game time
+//   hold KEY               the key goes down, then one frame
+//   release KEY            the key goes up, then one frame
+//   axis NAME VALUE        the gamepad axis NAME reads VALUE, then one frame
 //   expect-scene NAME      the active scene is NAME
 //   expect-text PATH TEXT  the text of the Text or InputField at PATH is TEXT
 //   log                    print the warnings and errors logged so far
