@@ -4,6 +4,7 @@
 #include "frontend/MainMenu.h"
 #include "frontend/Preload.h"
 #include "input/InputComponents.h"
+#include "vehicles/VehicleComponents.h"
 #include "platform/app/Engine.h"
 #include "profile/OpponentsStats.h"
 #include "profile/PlayerStats.h"
@@ -19,6 +20,7 @@ void registerGameComponents(Engine& engine) {
     r.add<MainMenu>();
     r.add<GetFocusOnEnable>();
     registerInputComponents(r);
+    registerVehicleComponents(r);
 }
 
 }  // namespace dirtline

@@ -2,6 +2,8 @@
 
 #include "platform/app/Engine.h"
 #include "platform/input/Input.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsComponents.h"
 #include "platform/render/RenderComponents.h"
 #if __has_include("platform/ui/UiSystem.h")
 #include "platform/ui/UiComponents.h"
@@ -24,6 +26,8 @@ void installEngineParts(Engine& engine) {
     registerUiComponents(engine.registry());
     engine.addSystem(std::make_unique<UiSystem>(engine));
 #endif
+    registerPhysicsComponents(engine.registry());
+    engine.addSystem(std::make_unique<Physics>(engine));
 #ifdef DIRTLINE_HAS_ANIM
     registerAnimComponents(engine.registry());
     engine.addSystem(std::make_unique<AnimatorSystem>(engine));

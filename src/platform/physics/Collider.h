@@ -2,6 +2,7 @@
 // Colliders. On an object with a Rigidbody (or under one) a collider is part of that body;
 // otherwise it is static. A trigger collider reports enter / stay / exit to the behaviours of
 // both objects instead of colliding. Each concrete shape below has its fields in its scene file.
+#include <memory>
 #include <vector>
 
 #include "platform/physics/PhysicsTypes.h"

@@ -21,8 +21,9 @@ public:
     void setGravity(const glm::vec3& gravity);
     glm::vec3 gravity() const;
 
-    // The closest hit along the ray within maxDistance; colliders whose layer is not in layerMask
-    // are skipped, trigger colliders unless asked for, and so is any collider the ray starts inside.
+    // The closest hit along the ray within maxDistance (a surface at exactly maxDistance counts);
+    // colliders whose layer is not in layerMask are skipped, trigger colliders unless asked for,
+    // and so is any collider the ray starts inside.
     bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit& hit,
                  std::uint32_t layerMask = AllLayers, QueryTriggers triggers = QueryTriggers::Ignore) const;
 

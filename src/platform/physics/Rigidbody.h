@@ -3,6 +3,8 @@
 // object and on children that have no body of their own. Bodies never sleep. Drag works as
 // v <- v * max(0, 1 - drag * dt) each step (angular drag likewise); the physics library's own
 // damping is off. Moving the object's Transform from game code teleports the body.
+#include <memory>
+
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/scene/Component.h"
 
@@ -34,7 +36,8 @@ public:
     glm::vec3 angularVelocity() const;  // radians per second, world axes
     void setAngularVelocity(const glm::vec3& angularVelocity);
 
-    // Centre of mass in the body's local frame; by default the collider compound's centre.
+    // Centre of mass in the body's local frame (position and rotation, not scale); by default the
+    // object's origin.
     glm::vec3 centerOfMass() const;
     void setCenterOfMass(const glm::vec3& local);
     glm::vec3 worldCenterOfMass() const;

@@ -1,0 +1,657 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/app/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/physics/MassProperties.h"
+#include "platform/physics/RayQuery.h"
+#include "platform/physics/ShapeFactory.h"
+
+namespace dirtline {
+
+using physics::Pose;
+using physics::poseIn;
+using physics::toBt;
+using physics::toGlm;
+
+namespace {
+
+// Bullet multiplies the two sides' friction; this gives every pair 0.6.
+constexpr float surfaceFriction = 0.7745967f;
+constexpr float minMass = 1e-7f;
+// Rays longer than this lose too much precision in Bullet's single-precision fractions.
+constexpr float maxRayLength = 1e5f;
+
+enum class Mobility { Static, Kinematic, Dynamic };
+
+struct Side {
+    const Rigidbody* body;
+    Mobility mobility;
+    bool trigger;
+};
+
+Side sideOf(const btBroadphaseProxy* proxy) {
+    auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (object->getUserIndex() == PhysicsWorld::BodyTag) {
+        auto* rb = static_cast<const Rigidbody*>(object->getUserPointer());
+        return {rb, rb->isKinematic() ? Mobility::Kinematic : Mobility::Dynamic, false};
+    }
+    const Collider::State& s = *static_cast<Collider*>(object->getUserPointer())->state();
+    Mobility m = !s.body ? Mobility::Static : s.body->isKinematic() ? Mobility::Kinematic : Mobility::Dynamic;
+    return {s.body, m, s.trigger};
+}
+
+// Which pairs may touch at all: those the layer matrix allows (as group and mask), never two
+// parts of one body, and only where something moves: a dynamic body, or a kinematic one against
+// a trigger. Static against static is never tested.
+class PairFilter : public btOverlapFilterCallback {
+public:
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+            !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+            return false;
+        Side a = sideOf(p0), b = sideOf(p1);
+        if (a.body && a.body == b.body) return false;
+        if (a.mobility == Mobility::Dynamic || b.mobility == Mobility::Dynamic) return true;
+        return (a.trigger || b.trigger) && (a.mobility == Mobility::Kinematic || b.mobility == Mobility::Kinematic);
+    }
+};
+
+btTransform bodyFrame(const Rigidbody::State& s) { return btTransform(toBt(s.principal), toBt(s.centerOfMass)); }
+
+bool isSolid(ShapeKind kind) { return kind == ShapeKind::Box || kind == ShapeKind::Sphere || kind == ShapeKind::Capsule; }
+
+}  // namespace
+
+PhysicsWorld::PhysicsWorld(Engine& engine)
+    : _engine(engine),
+      _configuration(std::make_unique<btDefaultCollisionConfiguration>()),
+      _dispatcher(std::make_unique<btCollisionDispatcher>(_configuration.get())),
+      _broadphase(std::make_unique<btDbvtBroadphase>()),
+      _solver(std::make_unique<btSequentialImpulseConstraintSolver>()),
+      _filter(std::make_unique<PairFilter>()),
+      _world(std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),
+                                                       _configuration.get())),
+      _contacts(engine) {
+    _world->setGravity(toBt(_gravity));
+    _world->getPairCache()->setOverlapFilterCallback(_filter.get());
+    // Static objects only move when a Transform does; the step re-bounds them then.
+    _world->setForceUpdateAllAabbs(false);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    for (Collider* c : _standalone) _world->removeCollisionObject(c->state()->object.get());
+    for (Rigidbody* rb : _bodies)
+        if (rb->state().body->getBroadphaseHandle()) _world->removeRigidBody(rb->state().body.get());
+    auto reset = [](Collider* c) {
+        Collider::State& s = *c->state();
+        s.object.reset();
+        s.shape.reset();
+        s.mesh.reset();
+        s.world = nullptr;
+        s.body = nullptr;
+        s.role = Collider::State::Role::Out;
+    };
+    for (Rigidbody* rb : _bodies) {
+        for (Collider* c : rb->state().colliders) reset(c);
+        rb->state().body.reset();
+        rb->state().compound.reset();
+        rb->state().colliders.clear();
+        rb->state().world = nullptr;
+    }
+    for (Rigidbody* rb : _pendingBodies) rb->state().world = nullptr;
+    for (auto* list : {&_standalone, &_idle, &_pendingColliders})
+        for (Collider* c : *list) reset(c);
+}
+
+// ---- membership ----------------------------------------------------------------------------
+
+void PhysicsWorld::join(Rigidbody& rb) {
+    Rigidbody::State& s = rb.state();
+    if (s.world) return;
+    s.world = this;
+    s.pending = true;
+    _pendingBodies.push_back(&rb);
+    _pending = true;
+}
+
+void PhysicsWorld::leave(Rigidbody& rb) {
+    Rigidbody::State& s = rb.state();
+    if (s.world != this) return;
+    if (s.pending) {
+        std::erase(_pendingBodies, &rb);
+    } else {
+        btRigidBody& b = *s.body;
+        s.velocity = toGlm(b.getLinearVelocity());
+        s.angularVelocity = toGlm(b.getAngularVelocity());
+        if (b.getBroadphaseHandle()) _world->removeRigidBody(&b);
+        // Its colliders go static (or to a body further up) unless they are going too.
+        std::vector<Collider*> held = s.colliders;
+        for (Collider* c : _standalone)
+            if (c->state()->body == &rb) held.push_back(c);
+        for (Collider* c : _idle)
+            if (c->transform().IsChildOf(rb.transform())) held.push_back(c);
+        for (Collider* c : held) {
+            detach(*c);
+            if (c->gameObject().markedForDestroy()) {
+                c->state()->role = Collider::State::Role::Idle;
+                _idle.push_back(c);
+            } else {
+                requeue(*c);
+            }
+        }
+        _bodies[s.slot] = _bodies.back();
+        _bodies[s.slot]->state().slot = s.slot;
+        _bodies.pop_back();
+        s.body.reset();
+        s.compound.reset();
+        s.colliders.clear();
+    }
+    s.pending = false;
+    s.world = nullptr;
+}
+
+void PhysicsWorld::join(Collider& c) {
+    Collider::State& s = *c.state();
+    if (s.world) return;
+    s.world = this;
+    s.kind = ShapeFactory::kindOf(c);
+    requeue(c);
+}
+
+void PhysicsWorld::leave(Collider& c, bool notify) {
+    Collider::State& s = *c.state();
+    if (s.world != this) return;
+    detach(c);
+    s.world = nullptr;
+    // Last, as the exits run game code, which may even bring this collider back.
+    _contacts.forget(c, notify);
+}
+
+void PhysicsWorld::requestRebuild(Collider& c) {
+    Collider::State& s = *c.state();
+    if (s.world != this || s.role == Collider::State::Role::Pending) return;
+    detach(c);
+    requeue(c);
+}
+
+void PhysicsWorld::requeue(Collider& c) {
+    c.state()->role = Collider::State::Role::Pending;
+    _pendingColliders.push_back(&c);
+    _pending = true;
+}
+
+// Takes the collider out of whatever holds it, keeping its membership and its contact pairs.
+void PhysicsWorld::detach(Collider& c) {
+    using Role = Collider::State::Role;
+    Collider::State& s = *c.state();
+    switch (s.role) {
+        case Role::Pending: std::erase(_pendingColliders, &c); break;
+        case Role::Child: {
+            Rigidbody::State& bs = s.body->state();
+            // The compound must never point at a shape that is gone; its mass comes at the flush.
+            for (int i = bs.compound->getNumChildShapes() - 1; i >= 0; --i)
+                if (bs.compound->getChildShape(i) == s.shape.get()) bs.compound->removeChildShapeByIndex(i);
+            std::erase(bs.colliders, &c);
+            bs.shapeDirty = true;
+            _pending = true;
+            break;
+        }
+        case Role::Standalone:
+            _world->removeCollisionObject(s.object.get());
+            _standalone[s.slot] = _standalone.back();
+            _standalone[s.slot]->state()->slot = s.slot;
+            _standalone.pop_back();
+            break;
+        case Role::Idle: std::erase(_idle, &c); break;
+        case Role::Out: break;
+    }
+    s.object.reset();
+    s.shape.reset();
+    s.mesh.reset();
+    s.body = nullptr;
+    s.role = Role::Out;
+}
+
+void PhysicsWorld::flushPending() {
+    _pending = false;
+    // Bodies first, so that the colliders below find them.
+    std::vector<Rigidbody*> bodies;
+    bodies.swap(_pendingBodies);
+    for (Rigidbody* rb : bodies) build(*rb);
+    for (Rigidbody* rb : bodies) adoptColliders(*rb);
+    _scratch.swap(_pendingColliders);
+    for (Collider* c : _scratch) attach(*c);
+    _scratch.clear();
+    for (Rigidbody* rb : _bodies)
+        if (rb->state().shapeDirty) rebuildBody(*rb);
+    _pending = !_pendingColliders.empty() || !_pendingBodies.empty();
+}
+
+void PhysicsWorld::build(Rigidbody& rb) {
+    Rigidbody::State& s = rb.state();
+    s.pending = false;
+    s.pose = poseIn(rb.transform(), nullptr);
+    s.layer = rb.gameObject().layer();
+    s.compound = std::make_unique<btCompoundShape>();
+    btRigidBody::btRigidBodyConstructionInfo info(std::max(s.mass, minMass), nullptr, &_emptyShape,
+                                                  s.unitInertia * std::max(s.mass, minMass));
+    info.m_startWorldTransform = toBt(s.pose.position, s.pose.rotation) * bodyFrame(s);
+    info.m_linearDamping = 0.0f;
+    info.m_angularDamping = 0.0f;
+    info.m_friction = surfaceFriction;
+    info.m_restitution = 0.0f;
+    s.body = std::make_unique<btRigidBody>(info);
+    btRigidBody& b = *s.body;
+    b.setUserPointer(&rb);
+    b.setUserIndex(BodyTag);
+    b.setFlags(b.getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
+    b.setActivationState(DISABLE_DEACTIVATION);
+    b.setLinearVelocity(toBt(s.velocity));
+    b.setAngularVelocity(toBt(s.angularVelocity));
+    s.slot = _bodies.size();
+    _bodies.push_back(&rb);
+    s.shapeDirty = true;  // the flush's rebuild adds it to the world
+}
+
+// A new body takes over the colliders below it that were static or held by a body further up.
+void PhysicsWorld::adoptColliders(Rigidbody& rb) {
+    std::vector<Collider*> found;
+    rb.gameObject().GetComponentsInChildren<Collider>(found);
+    for (Collider* c : found) {
+        Collider::State& s = *c->state();
+        if (s.world != this || s.role == Collider::State::Role::Pending || s.body == &rb) continue;
+        if (nearestBody(*c) != &rb) continue;
+        detach(*c);
+        requeue(*c);
+    }
+}
+
+Rigidbody* PhysicsWorld::nearestBody(const Collider& c) const {
+    for (const Transform* t = &c.transform(); t; t = t->parent())
+        for (const auto& component : t->gameObject().components())
+            if (auto* rb = dynamic_cast<Rigidbody*>(component.get()); rb && rb->state().world == this && rb->state().body)
+                return rb;
+    return nullptr;
+}
+
+void PhysicsWorld::attach(Collider& c) {
+    using Role = Collider::State::Role;
+    Collider::State& s = *c.state();
+    Rigidbody* body = nearestBody(c);
+    s.trigger = c.isTrigger;
+    s.layer = c.gameObject().layer();
+    if (body && isSolid(s.kind) && !c.isTrigger) {
+        s.role = Role::Child;
+        s.body = body;
+        body->state().colliders.push_back(&c);
+        body->state().shapeDirty = true;  // the shape is built with the compound
+        return;
+    }
+    if (body && !isSolid(s.kind) && !body->isKinematic()) {
+        Log::error(std::string(c.typeName()) + " on '" + c.gameObject().path() + "' is under the dynamic Rigidbody of '" +
+                   body->gameObject().path() + "': it can only be static or on a kinematic body, and is left out");
+        s.key = ShapeFactory::keyOf(c, s.kind);
+        s.role = Role::Idle;
+        _idle.push_back(&c);
+        return;
+    }
+    attachStandalone(c, body);
+}
+
+void PhysicsWorld::attachStandalone(Collider& c, Rigidbody* follows) {
+    Collider::State& s = *c.state();
+    Pose pose = poseIn(c.transform(), nullptr);
+    if (!ShapeFactory::build(c, pose.scale)) {
+        s.role = Collider::State::Role::Idle;
+        _idle.push_back(&c);
+        return;
+    }
+    s.pose = pose;
+    s.body = follows;
+    s.shape->setUserPointer(&c);
+    s.object = std::make_unique<btCollisionObject>();
+    btCollisionObject& o = *s.object;
+    o.setCollisionShape(s.shape.get());
+    btTransform at = toBt(pose.position, pose.rotation) * s.shapeOffset;
+    o.setWorldTransform(at);
+    o.setInterpolationWorldTransform(at);
+    int flags = follows ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+    if (s.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    o.setCollisionFlags(flags);
+    o.setFriction(surfaceFriction);
+    o.setUserPointer(&c);
+    o.setUserIndex(ColliderTag);
+    // A static object counts as asleep, so Bullet never tests two of them against each other.
+    o.setActivationState(follows ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    _world->addCollisionObject(&o, groupOf(s.layer), maskOf(s.layer));
+    s.role = Collider::State::Role::Standalone;
+    s.slot = _standalone.size();
+    _standalone.push_back(&c);
+}
+
+// ---- bodies --------------------------------------------------------------------------------
+
+void PhysicsWorld::rebuildBody(Rigidbody& rb) {
+    Rigidbody::State& s = rb.state();
+    btRigidBody& b = *s.body;
+    s.shapeDirty = false;
+    if (b.getBroadphaseHandle()) _world->removeRigidBody(&b);
+    while (s.compound->getNumChildShapes() > 0) s.compound->removeChildShapeByIndex(s.compound->getNumChildShapes() - 1);
+    s.pose = poseIn(rb.transform(), nullptr);
+    s.layer = rb.gameObject().layer();
+
+    MassProperties mass;
+    for (std::size_t i = 0; i < s.colliders.size();) {
+        Collider& c = *s.colliders[i];
+        Collider::State& cs = *c.state();
+        cs.pose = poseIn(c.transform(), &rb.transform());
+        cs.layer = c.gameObject().layer();
+        if (!ShapeFactory::build(c, s.pose.scale * cs.pose.scale)) {
+            s.colliders.erase(s.colliders.begin() + static_cast<std::ptrdiff_t>(i));
+            cs.role = Collider::State::Role::Idle;
+            cs.body = nullptr;
+            _idle.push_back(&c);
+            continue;
+        }
+        cs.shape->setUserPointer(&c);
+        // The object's frame without its scale: the body moves it by position and rotation only.
+        mass.add(toBt(s.pose.scale * cs.pose.position, cs.pose.rotation) * cs.shapeOffset, cs.volume, cs.unitInertia);
+        ++i;
+    }
+    mass.solve(s.centerOfMass);
+    s.principal = mass.principal();
+    s.unitInertia = mass.moments();
+    btTransform toBody = bodyFrame(s).inverse();
+    for (std::size_t i = 0; i < s.colliders.size(); ++i)
+        s.compound->addChildShape(toBody * mass.frame(i), s.colliders[i]->state()->shape.get());
+
+    b.setCollisionShape(s.colliders.empty() ? static_cast<btCollisionShape*>(&_emptyShape) : s.compound.get());
+    applyMass(rb);
+    btTransform at = toBt(s.pose.position, s.pose.rotation) * bodyFrame(s);
+    b.setWorldTransform(at);
+    b.setInterpolationWorldTransform(at);
+    _world->addRigidBody(&b, groupOf(s.layer), maskOf(s.layer));
+    applyGravity(rb);
+    applyCcd(rb);
+    b.updateInertiaTensor();
+}
+
+void PhysicsWorld::rebuild(Rigidbody& rb) {
+    if (rb.state().world != this || !rb.state().body) return;
+    rebuildBody(rb);
+}
+
+void PhysicsWorld::readopt(Rigidbody& rb) {
+    Rigidbody::State& s = rb.state();
+    if (s.world != this || !s.body) return;
+    std::vector<Collider*> held = s.colliders;
+    for (Collider* c : _standalone)
+        if (c->state()->body == &rb) held.push_back(c);
+    for (Collider* c : _idle)
+        if (c->transform().IsChildOf(rb.transform())) held.push_back(c);
+    for (Collider* c : held) {
+        detach(*c);
+        requeue(*c);
+    }
+    s.shapeDirty = true;
+    flush();
+}
+
+void PhysicsWorld::applyMass(Rigidbody& rb) {
+    Rigidbody::State& s = rb.state();
+    if (!s.body) return;
+    btRigidBody& b = *s.body;
+    int flags = b.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+    if (s.isKinematic) {
+        b.setMassProps(0.0f, btVector3(0.0f, 0.0f, 0.0f));
+        flags |= btCollisionObject::CF_KINEMATIC_OBJECT;  // setMassProps(0) marked it static
+    } else {
+        float m = std::max(s.mass, minMass);
+        b.setMassProps(m, s.unitInertia * m);
+    }
+    b.setCollisionFlags(flags);
+    b.updateInertiaTensor();
+    applyGravity(rb);
+}
+
+void PhysicsWorld::applyGravity(Rigidbody& rb) {
+    Rigidbody::State& s = rb.state();
+    if (!s.body) return;
+    btRigidBody& b = *s.body;
+    b.setFlags(s.useGravity ? b.getFlags() & ~BT_DISABLE_WORLD_GRAVITY : b.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    b.setGravity(s.useGravity ? toBt(_gravity) : btVector3(0.0f, 0.0f, 0.0f));
+}
+
+void PhysicsWorld::applyCcd(Rigidbody& rb) {
+    Rigidbody::State& s = rb.state();
+    btRigidBody& b = *s.body;
+    if (!s.continuousCollision || s.colliders.empty()) {
+        b.setCcdMotionThreshold(0.0f);
+        b.setCcdSweptSphereRadius(0.0f);
+        return;
+    }
+    btVector3 lo, hi;
+    s.compound->getAabb(btTransform::getIdentity(), lo, hi);
+    btVector3 extent = hi - lo;
+    // A sphere that fits inside the shape, swept whenever a step moves the body farther than it.
+    float radius = 0.5f * std::min({extent.x(), extent.y(), extent.z()});
+    b.setCcdSweptSphereRadius(radius);
+    b.setCcdMotionThreshold(radius);
+}
+
+void PhysicsWorld::placeAtTransform(Rigidbody& rb) {
+    Rigidbody::State& s = rb.state();
+    if (s.world != this || !s.body) return;
+    Pose pose = poseIn(rb.transform(), nullptr);
+    if (pose.scale != s.pose.scale) {
+        rebuildBody(rb);
+        return;
+    }
+    btRigidBody& b = *s.body;
+    btTransform at = toBt(pose.position, pose.rotation) * bodyFrame(s);
+    b.setWorldTransform(at);
+    b.setInterpolationWorldTransform(at);  // no swept motion, and a kinematic body pushes nothing
+    b.updateInertiaTensor();
+    if (b.getBroadphaseHandle()) _world->updateSingleAabb(&b);
+    s.pose = pose;
+}
+
+Pose PhysicsWorld::objectPose(const Rigidbody& rb) const {
+    const Rigidbody::State& s = const_cast<Rigidbody&>(rb).state();
+    btTransform at = s.body->getWorldTransform() * bodyFrame(s).inverse();
+    Pose p;
+    p.position = toGlm(at.getOrigin());
+    p.rotation = toGlm(at.getRotation());
+    p.scale = s.pose.scale;
+    return p;
+}
+
+// ---- the step ------------------------------------------------------------------------------
+
+void PhysicsWorld::step(float dt) {
+    flush();
+    syncBodies();
+    for (std::size_t i = _standalone.size(); i-- > 0;) syncStandalone(*_standalone[i]);
+    for (std::size_t i = _idle.size(); i-- > 0;) {
+        Collider& c = *_idle[i];
+        if (!(ShapeFactory::keyOf(c, c.state()->kind) == c.state()->key)) {
+            detach(c);
+            requeue(c);
+        }
+    }
+    flush();
+    applyForces(dt);
+    _world->stepSimulation(dt, 0, dt);
+    writeBack();
+    _contacts.collect(*_dispatcher);
+    _contacts.dispatch();
+}
+
+// Transforms moved by game code since the last write-back teleport their bodies; changed child
+// colliders rebuild their body's compound.
+void PhysicsWorld::syncBodies() {
+    for (Rigidbody* rb : _bodies) {
+        Rigidbody::State& s = rb->state();
+        int layer = rb->gameObject().layer();
+        if (layer != s.layer) {
+            s.layer = layer;
+            setFilter(*s.body, layer);
+        }
+        Pose pose = poseIn(rb->transform(), nullptr);
+        if (!(pose == s.pose)) {
+            if (pose.scale != s.pose.scale)
+                s.shapeDirty = true;
+            else
+                placeAtTransform(*rb);
+        }
+        for (std::size_t i = 0; i < s.colliders.size();) {
+            Collider& c = *s.colliders[i];
+            Collider::State& cs = *c.state();
+            bool under = false;
+            Pose local = poseIn(c.transform(), &rb->transform(), &under);
+            ShapeKey key = ShapeFactory::keyOf(c, cs.kind);
+            if (!under || key.trigger != cs.trigger) {  // moved away, or no longer solid
+                detach(c);
+                requeue(c);
+                continue;
+            }
+            if (!(local == cs.pose) || !(key == cs.key)) s.shapeDirty = true;
+            ++i;
+        }
+        if (s.shapeDirty) rebuildBody(*rb);
+    }
+}
+
+void PhysicsWorld::syncStandalone(Collider& c) {
+    Collider::State& s = *c.state();
+    Pose pose = poseIn(c.transform(), nullptr);
+    if (pose.scale != s.pose.scale || !(ShapeFactory::keyOf(c, s.kind) == s.key)) {
+        detach(c);
+        requeue(c);
+        return;
+    }
+    int layer = c.gameObject().layer();
+    if (layer != s.layer) {
+        s.layer = layer;
+        setFilter(*s.object, layer);
+    }
+    if (pose.position != s.pose.position || pose.rotation != s.pose.rotation) {
+        btTransform at = toBt(pose.position, pose.rotation) * s.shapeOffset;
+        s.object->setWorldTransform(at);
+        s.object->setInterpolationWorldTransform(at);
+        _world->updateSingleAabb(s.object.get());
+        s.pose = pose;
+    }
+}
+
+void PhysicsWorld::applyForces(float dt) {
+    for (Rigidbody* rb : _bodies) {
+        Rigidbody::State& s = rb->state();
+        btRigidBody& b = *s.body;
+        if (!s.isKinematic) {
+            float m = std::max(s.mass, minMass);
+            btVector3 v = b.getLinearVelocity() + toBt(s.force / m + s.acceleration) * dt;
+            btVector3 w = b.getAngularVelocity() + (b.getInvInertiaTensorWorld() * toBt(s.torque)) * dt +
+                          toBt(s.angularAcceleration) * dt;
+            v *= std::max(0.0f, 1.0f - s.drag * dt);
+            w *= std::max(0.0f, 1.0f - s.angularDrag * dt);
+            b.setLinearVelocity(v);
+            b.setAngularVelocity(w);
+            s.stepVelocity = toGlm(v);
+        }
+        s.force = s.acceleration = s.torque = s.angularAcceleration = glm::vec3(0.0f);
+    }
+}
+
+void PhysicsWorld::writeBack() {
+    for (Rigidbody* rb : _bodies) {
+        Rigidbody::State& s = rb->state();
+        if (s.isKinematic) continue;
+        Pose p = objectPose(*rb);
+        if (glm::dot(p.rotation, s.pose.rotation) < 0.0f) p.rotation = -p.rotation;  // the same turn, steadier
+        rb->transform().setPosition(p.position);
+        rb->transform().setRotation(p.rotation);
+        s.pose = poseIn(rb->transform(), nullptr);
+    }
+    // Triggers and surfaces riding on a body follow it now, so that queries see them in place.
+    for (std::size_t i = _standalone.size(); i-- > 0;)
+        if (_standalone[i]->state()->body) syncStandalone(*_standalone[i]);
+}
+
+// ---- queries and settings ------------------------------------------------------------------
+
+bool PhysicsWorld::raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit& hit,
+                           std::uint32_t layerMask, bool hitTriggers) {
+    hit = RaycastHit{};
+    flush();
+    float length = glm::length(direction);
+    if (!(length > 0.0f) || !std::isfinite(length) || !(maxDistance > 0.0f) || !std::isfinite(origin.x + origin.y + origin.z))
+        return false;
+    glm::vec3 unit = direction / length;
+    float limit = std::min(maxDistance, maxRayLength);
+    // Bullet only takes hits short of the ray's end; cast a hair past it so that a surface at
+    // exactly maxDistance counts, as the rest of the game expects, then drop what lies beyond.
+    float reach = limit * (1.0f + 1e-5f) + 1e-6f;
+    btVector3 from = toBt(origin), to = toBt(origin + unit * reach);
+    RayQuery query(from, layerMask, hitTriggers);
+    _world->rayTest(from, to, query);
+    float distance = query.m_closestHitFraction * reach;
+    if (!query.collider || distance > limit * (1.0f + 2e-6f)) return false;
+    hit.collider = query.collider;
+    hit.distance = std::min(distance, limit);
+    hit.point = origin + unit * hit.distance;
+    hit.normal = toGlm(query.normal);
+    return true;
+}
+
+void PhysicsWorld::setGravity(const glm::vec3& gravity) {
+    _gravity = gravity;
+    _world->setGravity(toBt(gravity));
+    for (Rigidbody* rb : _bodies) applyGravity(*rb);
+}
+
+void PhysicsWorld::setIgnoreLayers(int a, int b, bool ignore) {
+    if (a < 0 || a >= 32 || b < 0 || b >= 32) {
+        Log::error("IgnoreLayerCollision: layers run from 0 to 31, not " + std::to_string(a) + " and " + std::to_string(b));
+        return;
+    }
+    auto set = [ignore](std::uint32_t& row, int bit) { row = ignore ? row | layerBit(bit) : row & ~layerBit(bit); };
+    set(_ignored[static_cast<std::size_t>(a)], b);
+    set(_ignored[static_cast<std::size_t>(b)], a);
+    for (Rigidbody* rb : _bodies)
+        if (rb->state().layer == a || rb->state().layer == b) setFilter(*rb->state().body, rb->state().layer);
+    for (Collider* c : _standalone)
+        if (c->state()->layer == a || c->state()->layer == b) setFilter(*c->state()->object, c->state()->layer);
+}
+
+bool PhysicsWorld::ignoresLayers(int a, int b) const {
+    if (a < 0 || a >= 32 || b < 0 || b >= 32) return false;
+    return (_ignored[static_cast<std::size_t>(a)] & layerBit(b)) != 0;
+}
+
+int PhysicsWorld::groupOf(int layer) const { return static_cast<int>(layerBit(layer & 31)); }
+
+int PhysicsWorld::maskOf(int layer) const { return static_cast<int>(~_ignored[static_cast<std::size_t>(layer & 31)]); }
+
+// A new group and mask only count once the broadphase forgets the object's pairs and finds them again.
+void PhysicsWorld::setFilter(btCollisionObject& object, int layer) {
+    btBroadphaseProxy* proxy = object.getBroadphaseHandle();
+    if (!proxy) return;
+    proxy->m_collisionFilterGroup = groupOf(layer);
+    proxy->m_collisionFilterMask = maskOf(layer);
+    _world->refreshBroadphaseProxy(&object);
+}
+
+Collider* PhysicsWorld::colliderOf(const btCollisionObject* object, int index) {
+    if (object->getUserIndex() == ColliderTag) return static_cast<Collider*>(object->getUserPointer());
+    if (object->getUserIndex() != BodyTag || !object->getCollisionShape()->isCompound()) return nullptr;
+    auto* compound = static_cast<const btCompoundShape*>(object->getCollisionShape());
+    if (index < 0 || index >= compound->getNumChildShapes()) return nullptr;
+    return static_cast<Collider*>(compound->getChildShape(index)->getUserPointer());
+}
+
+}  // namespace dirtline

@@ -1,0 +1,106 @@
+#pragma once
+// Private to the physics: the Bullet side of the Physics system. It owns the Bullet world, the
+// bodies' and colliders' membership in it, the per-step work and the ray queries; the contact
+// tracker turns what the step touched into events. Physics.cpp describes the whole.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/physics/ColliderState.h"
+#include "platform/physics/ContactTracker.h"
+#include "platform/physics/RigidbodyState.h"
+
+namespace dirtline {
+
+class Engine;
+
+class PhysicsWorld {
+public:
+    // What a Bullet object's user index says its user pointer is.
+    enum UserTag : int { BodyTag = 1, ColliderTag = 2 };
+
+    explicit PhysicsWorld(Engine& engine);
+    ~PhysicsWorld();
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    Engine& engine() const { return _engine; }
+
+    // Joining waits for the next flush, so fields set right after AddComponent count. Leaving is
+    // at once; with `notify` the trigger exits of what leaves are sent before it returns.
+    void join(Rigidbody& body);
+    void leave(Rigidbody& body);
+    void join(Collider& collider);
+    void leave(Collider& collider, bool notify = true);
+    void requestRebuild(Collider& collider);
+    // Builds whatever joined or changed since the last flush; every query and step starts here.
+    void flush() {
+        if (_pending) flushPending();
+    }
+
+    void step(float dt);
+    bool raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit& hit,
+                 std::uint32_t layerMask, bool hitTriggers);
+
+    void setGravity(const glm::vec3& gravity);
+    glm::vec3 gravity() const { return _gravity; }
+    void setIgnoreLayers(int a, int b, bool ignore);
+    bool ignoresLayers(int a, int b) const;
+
+    // A changed Rigidbody field, applied to its built Bullet body.
+    void rebuild(Rigidbody& body);    // colliders or centre of mass
+    void readopt(Rigidbody& body);    // kinematic flag: which colliders it may hold changes
+    void applyMass(Rigidbody& body);
+    void applyGravity(Rigidbody& body);
+    // Moves the Bullet body to its object's Transform at once, with no sweep and no push.
+    void placeAtTransform(Rigidbody& body);
+    physics::Pose objectPose(const Rigidbody& body) const;
+
+    // The collider a Bullet object (and, for a compound, its child `index`) stands for.
+    static Collider* colliderOf(const btCollisionObject* object, int index);
+
+private:
+    void flushPending();
+    void build(Rigidbody& body);
+    void adoptColliders(Rigidbody& body);
+    void attach(Collider& collider);
+    void attachStandalone(Collider& collider, Rigidbody* follows);
+    void detach(Collider& collider);
+    void requeue(Collider& collider);
+    void rebuildBody(Rigidbody& body);
+    void applyCcd(Rigidbody& body);
+    Rigidbody* nearestBody(const Collider& collider) const;
+
+    void syncBodies();
+    void syncStandalone(Collider& collider);
+    void applyForces(float dt);
+    void writeBack();
+    void setFilter(btCollisionObject& object, int layer);
+    int groupOf(int layer) const;
+    int maskOf(int layer) const;
+
+    Engine& _engine;
+    std::unique_ptr<btDefaultCollisionConfiguration> _configuration;
+    std::unique_ptr<btCollisionDispatcher> _dispatcher;
+    std::unique_ptr<btBroadphaseInterface> _broadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> _solver;
+    std::unique_ptr<btOverlapFilterCallback> _filter;
+    std::unique_ptr<btDiscreteDynamicsWorld> _world;
+    btEmptyShape _emptyShape;  // a body with no colliders yet
+
+    glm::vec3 _gravity{0.0f, -9.81f, 0.0f};
+    std::array<std::uint32_t, 32> _ignored{};  // bit b of _ignored[a]: layers a and b ignore each other
+
+    std::vector<Rigidbody*> _bodies;          // built, in the world
+    std::vector<Collider*> _standalone;       // with their own collision object
+    std::vector<Collider*> _idle;             // registered but unusable where they are
+    std::vector<Rigidbody*> _pendingBodies;
+    std::vector<Collider*> _pendingColliders;
+    std::vector<Collider*> _scratch;
+    bool _pending = false;
+
+    ContactTracker _contacts;
+};
+
+}  // namespace dirtline

@@ -1,0 +1,32 @@
+#pragma once
+// Private to the physics: the closest-hit filter of a ray query. Layers and triggers are judged
+// per collider (a compound's children too), and a collider whose solid shape holds the ray's
+// start is passed over, so a probe from inside its own body never hits that body.
+#include <cstdint>
+
+#include "platform/physics/BulletMath.h"
+
+namespace dirtline {
+
+class Collider;
+
+class RayQuery : public btCollisionWorld::RayResultCallback {
+public:
+    RayQuery(const btVector3& from, std::uint32_t layerMask, bool hitTriggers)
+        : _from(from), _layerMask(layerMask), _hitTriggers(hitTriggers) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override;
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override;
+
+    Collider* collider = nullptr;  // the closest accepted hit
+    btVector3 normal{0.0f, 0.0f, 0.0f};
+
+private:
+    bool accepts(const Collider& collider) const;
+
+    btVector3 _from;
+    std::uint32_t _layerMask;
+    bool _hitTriggers;
+};
+
+}  // namespace dirtline

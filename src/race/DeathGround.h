@@ -1,0 +1,24 @@
+#pragma once
+// A kill volume: a car whose collider enters this trigger is put back on the track by its
+// controller's Respawn, with an explosion left where it fell. Other colliders are ignored.
+#include "platform/scene/Component.h"
+
+namespace dirtline {
+
+class DeathGround : public Behaviour {
+    DIRTLINE_COMPONENT(DeathGround)
+public:
+    // The effect copied at the car's position. There is no particle system yet: the stand-in is
+    // an object whose copy is made active.
+    GameObject* Explosion = nullptr;
+    // Only for drawing the volume in an editor.
+    float GizmoTransparency = 0.5f;
+
+    void fields(FieldVisitor& v) override {
+        v("Explosion", Explosion);
+        v("GizmoTransparency", GizmoTransparency);
+    }
+    void OnTriggerEnter(Collider& other) override;
+};
+
+}  // namespace dirtline

@@ -1,0 +1,214 @@
+#include "vehicles/BaseController.h"
+
+#include <stdexcept>
+
+#include "ai/VehicleAI.h"
+#include "input/InputManager.h"
+#include "platform/app/Engine.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "race/RaceManager.h"
+#include "vehicles/BoostPlayer.h"
+
+namespace dirtline {
+
+void BaseController::fields(FieldVisitor& v) {
+    v("BoostForce", BoostForce);
+    v("RigidBodyDragInLoop", RigidBodyDragInLoop);
+    v("SteeringSpeed", SteeringSpeed);
+    v("AutoForward", AutoForward);
+    v("hasCooldown", hasCooldown);
+    v("boostParticles", boostParticles);
+}
+
+void BaseController::operations(OperationTable& ops) {
+    ops.add("Respawn", this, &BaseController::Respawn);
+    ops.add("DisableControls", this, &BaseController::DisableControls);
+    ops.add("EnableControls", this, &BaseController::EnableControls);
+}
+
+// --- inputs -------------------------------------------------------------------------------------
+
+void BaseController::MainActionPressed() { SetCurrentGasPedalAmount(1.0f); }
+void BaseController::MainActionDown() { SetCurrentGasPedalAmount(1.0f); }
+void BaseController::MainActionReleased() { SetCurrentGasPedalAmount(0.0f); }
+void BaseController::AltActionPressed() { SetCurrentGasPedalAmount(-1.0f); }
+void BaseController::AltActionDown() { SetCurrentGasPedalAmount(-1.0f); }
+void BaseController::AltActionReleased() { SetCurrentGasPedalAmount(0.0f); }
+void BaseController::RespawnActionPressed() { Respawn(); }
+void BaseController::RespawnActionDown() {}
+void BaseController::RespawnActionReleased() {}
+void BaseController::LeftPressed() { SetCurrentSteeringAmount(-1.0f); }
+void BaseController::LeftReleased() { SetCurrentSteeringAmount(0.0f); }
+void BaseController::RightPressed() { SetCurrentSteeringAmount(1.0f); }
+void BaseController::RightReleased() { SetCurrentSteeringAmount(0.0f); }
+void BaseController::UpPressed() { SetCurrentGasPedalAmount(1.0f); }
+void BaseController::DownPressed() { SetCurrentGasPedalAmount(-1.0f); }
+void BaseController::UpReleased() { SetCurrentGasPedalAmount(0.0f); }
+void BaseController::DownReleased() { SetCurrentGasPedalAmount(0.0f); }
+void BaseController::MobileJoystickPosition(const glm::vec2& value) { SetCurrentSteeringAmount(value.x); }
+void BaseController::HorizontalPosition(float value) { SetCurrentSteeringAmount(value); }
+void BaseController::VerticalPosition(float value) { SetCurrentGasPedalAmount(value); }
+void BaseController::AccelButtonDown() { SetCurrentGasPedalAmount(1.0f); }
+void BaseController::BoostActionButtonDown(float) { SetIsOnSpeedBoost(true); }
+
+float BaseController::CurrentGasPedalAmount() const {
+    if (AutoForward && !drivenByAI()) return IsPlaying() ? 1.0f : 0.0f;
+    return _currentGasPedalAmount;
+}
+
+// --- controls -----------------------------------------------------------------------------------
+
+void BaseController::EnableControls(int controllerId) {
+    SetIsPlaying(true);
+    SetCurrentSteeringAmount(0.0f);
+    SetCurrentGasPedalAmount(0.0f);
+    _controllerId = controllerId;
+    if (controllerId != -1) {
+        InputManager* input = InputManager::instance();
+        if (!input) throw std::runtime_error("EnableControls: there is no InputManager to register the car with");
+        input->SetPlayer(controllerId, this);
+    }
+}
+
+void BaseController::DisableControls() {
+    SetIsPlaying(false);
+    SetCurrentSteeringAmount(0.0f);
+    SetCurrentGasPedalAmount(0.0f);
+    if (_controllerId != -1) {
+        InputManager* input = InputManager::instance();
+        if (!input) throw std::runtime_error("DisableControls: there is no InputManager to unregister the car from");
+        input->DisablePlayer(_controllerId);
+    }
+}
+
+// --- lifecycle ----------------------------------------------------------------------------------
+
+Rigidbody& BaseController::body() const {
+    if (!_rigidbody) throw std::runtime_error("car '" + gameObject().name() + "' has no Rigidbody");
+    return *_rigidbody;
+}
+
+bool BaseController::drivenByAI() const { return ai && ai->Active; }
+
+float BaseController::Speed() const { return glm::length(body().velocity()); }
+
+void BaseController::Awake() {
+    _collider = gameObject().GetComponent<Collider>();
+    _raceManager = engine().FindObjectOfType<RaceManager>();
+    _rigidbody = gameObject().GetComponent<Rigidbody>();
+    SetIsOnSpeedBoost(false);
+    _defaultDrag = body().drag();
+    ai = gameObject().GetComponent<VehicleAI>();
+}
+
+void BaseController::Start() {
+    _checkpoints.clear();
+    if (!_raceManager) return;
+    for (GameObject* checkpoint : _raceManager->Checkpoints)
+        _checkpoints.push_back(checkpoint ? &checkpoint->transform() : nullptr);
+}
+
+void BaseController::OnEnable() {
+    auto* driver = gameObject().GetComponent<VehicleAI>();
+    if (driver && !driver->Active) {
+        _boostClicked = BoostPlayer::OnBoostClicked.Subscribe([this](float value) { BoostActionButtonDown(value); });
+        _accelerateClicked = BoostPlayer::OnAccelerateClicked.Subscribe([this] { AccelButtonDown(); });
+    }
+}
+
+void BaseController::OnDisable() {
+    // Whatever the AI switch says now: a car switched to AI after it subscribed must not stay
+    // in the class-wide lists once it is gone.
+    _boostClicked.reset();
+    _accelerateClicked.reset();
+}
+
+void BaseController::OnDestroy() {
+    // The input mapping keeps plain pointers: a car that goes while registered must leave it.
+    InputManager* input = InputManager::instance();
+    if (!input || _controllerId == -1) return;
+    auto it = input->players().find(_controllerId);
+    if (it != input->players().end() && it->second == this) input->DisablePlayer(_controllerId);
+}
+
+void BaseController::FixedUpdate() {
+    if (drivenByAI()) return;
+    if (!IsOnSpeedBoost() || !hasCooldown) return;
+    for (GameObject* effect : boostParticles)
+        if (effect) effect->SetActive(true);
+    body().AddForce(transform().forward() * BoostForce, ForceMode::Force);
+    StartCoroutine(boostTimer());
+}
+
+Routine BaseController::boostTimer() {
+    const Time& time = engine().time();
+    const double end = time.fixedTime + boostCooldown;
+    // Ends before the fixed step that falls on the end time: a boost of 2 s at 50 steps a second
+    // pushes in exactly 100 steps.
+    while (time.fixedTime + time.fixedDeltaTime < end - 1e-6) co_await NextFixedStep{};
+    SetIsOnSpeedBoost(false);
+    hasCooldown = true;
+}
+
+// --- progress and zones -------------------------------------------------------------------------
+
+int BaseController::Score() const {
+    if (_checkpoints.empty()) return 0;
+    return CurrentLap() * static_cast<int>(_checkpoints.size()) + _currentWaypoint;
+}
+
+float BaseController::DistanceToNextWaypoint() const {
+    if (_checkpoints.empty()) return 0.0f;
+    Transform* next = _checkpoints.at(static_cast<std::size_t>(_currentWaypoint));
+    if (!next) throw std::runtime_error("RaceManager's checkpoint " + std::to_string(_currentWaypoint) + " is missing");
+    return glm::distance(transform().position(), next->position());
+}
+
+bool BaseController::HasJustFinished(int finalRankPosition) {
+    if (_finisherPosition > 0) return false;
+    int count = static_cast<int>(_checkpoints.size());
+    int target = _raceManager && _raceManager->ClosedLoopTrack ? _raceManager->Laps * count : count;
+    if (Score() < target) return false;
+    _finisherPosition = finalRankPosition;
+    return true;
+}
+
+void BaseController::OnTriggerEnter(Collider& other) {
+    if (!other.CompareTag("Checkpoint") || _checkpoints.empty()) return;
+    int c = _currentWaypoint;
+    int lap = CurrentLap();
+    const int count = static_cast<int>(_checkpoints.size());
+    if (_checkpoints[static_cast<std::size_t>(c)] == &other.transform() && _lastWaypointCrossed + 1 == c) {
+        _lastWaypointCrossed = c;
+        ++c;
+    }
+    if (c == count) {
+        c = 0;
+        ++lap;
+        _lastWaypointCrossed = -1;
+    }
+    _currentWaypoint = c;
+    _currentLap = lap;
+}
+
+void BaseController::OnTriggerStay(Collider& other) {
+    if (other.CompareTag("SpeedBoost")) {
+        body().AddForce(transform().forward() * BoostForce, ForceMode::Impulse);
+        SetIsOnSpeedBoost(true);
+    } else if (other.CompareTag("JumpBoost")) {
+        body().AddForce(transform().up() * BoostForce, ForceMode::Impulse);
+        SetIsOnSpeedBoost(true);
+    } else if (other.CompareTag("LoopZone")) {
+        body().setDrag(RigidBodyDragInLoop);
+    }
+}
+
+void BaseController::OnTriggerExit(Collider& other) {
+    if (other.CompareTag("SpeedBoost") || other.CompareTag("JumpBoost"))
+        SetIsOnSpeedBoost(false);
+    else if (other.CompareTag("LoopZone"))
+        body().setDrag(_defaultDrag);
+}
+
+}  // namespace dirtline

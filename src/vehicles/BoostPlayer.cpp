@@ -1,0 +1,44 @@
+#include "vehicles/BoostPlayer.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/app/Engine.h"
+#include "platform/ui/Slider.h"
+#include "profile/PlayerStats.h"
+
+namespace dirtline {
+
+Event<float> BoostPlayer::OnBoostClicked;
+Event<> BoostPlayer::OnAccelerateClicked;
+
+void BoostPlayer::fields(FieldVisitor& v) {
+    v("slider", slider);
+    v("FillTime", FillTime);
+}
+
+Slider& BoostPlayer::gauge() const {
+    if (!slider) throw std::runtime_error("BoostPlayer on '" + gameObject().name() + "' has no slider");
+    return *slider;
+}
+
+void BoostPlayer::Start() {
+    if (!PlayerStats::Instance) throw std::runtime_error("BoostPlayer needs the player profile");
+    FillTime = PlayerStats::Instance->BoostTime();
+}
+
+void BoostPlayer::Update() {
+    if (!refillSlider) return;
+    Slider& s = gauge();
+    s.setValue(s.value() + engine().time().deltaTime() / FillTime);
+    if (s.value() == std::max(s.minValue, s.maxValue)) refillSlider = false;
+}
+
+void BoostPlayer::BoostBtn() {
+    if (OnBoostClicked.empty() || gauge().value() < 1.0f) return;
+    gauge().setValue(0.0f);
+    refillSlider = true;
+    OnBoostClicked.Invoke(gauge().value());
+}
+
+}  // namespace dirtline

@@ -1,0 +1,40 @@
+#include "vehicles/VehicleComponents.h"
+
+#include "ai/VehicleAI.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "race/DeathGround.h"
+#include "race/RaceManager.h"
+#include "race/Waypoints.h"
+#include "vehicles/BaseController.h"
+#include "vehicles/BoostPlayer.h"
+#include "vehicles/GravityManager.h"
+#include "vehicles/PlayerCar.h"
+#include "vehicles/SolidController.h"
+#include "vehicles/SolidWheelBehaviour.h"
+
+namespace dirtline {
+
+void registerVehicleComponents(ComponentRegistry& r) {
+    // Execution order within each phase, lowest first:
+    //   -50 GravityManager: sets gravity on creation; early so nothing of its scene runs before it.
+    //   -20 RaceManager: its race loop (built later) reads the cars' progress of the last step.
+    //     0 Waypoints, DeathGround, BoostPlayer: no ordering needs.
+    //    10 the car controllers: a physics step computes the engine force here first...
+    //    20 SolidWheelBehaviour: ...and the wheels apply it in the same step.
+    //    30 VehicleAI: drives late in the frame, after the cars have moved.
+    //    40 PlayerCar: a stand-alone driving behaviour, after the controllers' own forces.
+    // Add-on behaviours derived from SolidBehaviourExtender run after the car (say 50) so they
+    // see the state of the step and frame they describe.
+    r.add<GravityManager>(-50);
+    r.add<RaceManager>(-20);
+    r.add<Waypoints>();
+    r.add<DeathGround>();
+    r.add<BoostPlayer>();
+    r.add<BaseController>(10);
+    r.add<SolidController>(10);
+    r.add<SolidWheelBehaviour>(20);
+    r.add<VehicleAI>(30);
+    r.add<PlayerCar>(40);
+}
+
+}  // namespace dirtline

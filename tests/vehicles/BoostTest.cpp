@@ -1,0 +1,135 @@
+// The player car's boost (force, timers, effects) and the boost button's gauge.
+#include <gtest/gtest.h>
+
+#include "platform/ui/Slider.h"
+#include "profile/PlayerStats.h"
+#include "vehicles/BoostPlayer.h"
+#include "vehicles/VehicleScene.h"
+
+namespace dirtline::test {
+namespace {
+
+class BoostTest : public VehicleScene {
+protected:
+    BoostTest() : VehicleScene("boost") {}
+
+    // A floating player's car, mass 2, BoostForce 10: a pushed step adds 10 × 0.02 ÷ 2 = 0.1.
+    BaseController& floatingPlayer(int aiActive = 0) {
+        GameObject& effect = engine->CreateGameObject("BoostEffect");
+        effect.SetActive(false);
+        return car({.mass = 2.0f, .solid = false, .aiActive = aiActive, .tune = [&effect](BaseController& c) {
+                        c.BoostForce = 10.0f;
+                        c.boostParticles = {&effect};
+                    }});
+    }
+    GameObject* effect() { return engine->FindIncludingInactive("BoostEffect"); }
+
+    // Runs the frames; returns in how many of them the boost pushed.
+    int pushedSteps(BaseController& car, int frames) {
+        Rigidbody& body = *car.gameObject().GetComponent<Rigidbody>();
+        int pushed = 0;
+        for (int i = 0; i < frames; ++i) {
+            float dv = stepVelocityChange(body).z;
+            if (dv > 0.05f) {
+                EXPECT_NEAR(dv, 0.1f, 1e-4f);
+                ++pushed;
+            }
+        }
+        return pushed;
+    }
+};
+
+TEST_F(BoostTest, OneBoostPushesForTwoSecondsAndItsTimersEndBoostsForTwoMore) {
+    BaseController& car = floatingPlayer();
+    engine->frame();
+    car.BoostActionButtonDown(1.0f);
+    EXPECT_EQ(pushedSteps(car, 100), 100);  // each starts a timer of its own
+    EXPECT_FALSE(car.IsOnSpeedBoost());
+    EXPECT_TRUE(effect()->activeSelf());
+    EXPECT_EQ(pushedSteps(car, 98), 0);
+
+    // The boost's last timer ends after the next step: a boost begun now lasts that one step.
+    car.SetIsOnSpeedBoost(true);
+    EXPECT_EQ(pushedSteps(car, 5), 1);
+    EXPECT_FALSE(car.IsOnSpeedBoost());
+
+    engine->runFrames(150);  // every timer has run out
+    car.SetIsOnSpeedBoost(true);
+    EXPECT_EQ(pushedSteps(car, 120), 100);
+}
+
+TEST_F(BoostTest, WithoutCooldownOrOnAnAIDrivenCarTheFlagDoesNothing) {
+    for (int ai : {0, 1}) {
+        BaseController& car = floatingPlayer(ai);
+        if (ai == 0) car.hasCooldown = false;
+        engine->frame();
+        car.SetIsOnSpeedBoost(true);
+        EXPECT_EQ(pushedSteps(car, 10), 0) << ai;
+        EXPECT_TRUE(car.IsOnSpeedBoost()) << ai;  // no timer runs to clear it
+        EXPECT_FALSE(effect()->activeSelf()) << ai;
+        engine->Destroy(car.gameObject());
+        engine->Destroy(*effect());
+        engine->frame();
+    }
+}
+
+class BoostGaugeTest : public VehicleScene {
+protected:
+    BoostGaugeTest() : VehicleScene("boost-gauge") {
+        // Frames of 1/64 s make the refill steps of 1/4096 exact, so the gauge reaches 1 on time.
+        engine->time().targetFrameRate = 64;
+        engine->CreateGameObject("Profile").AddComponent<PlayerStats>();
+        engine->frame();  // the profile writes its defaults: BoostTime 64
+        GameObject& button = engine->createUnactivated("BoostButton", nullptr, false);
+        slider = button.AddComponent<Slider>();
+        slider->SetValueWithoutNotify(1.0f);
+        boost = button.AddComponent<BoostPlayer>();
+        boost->slider = slider;
+        engine->activate(button);
+        engine->frame();
+    }
+    Slider* slider;
+    BoostPlayer* boost;
+    std::vector<float> raised;
+    Event<float>::Subscription listener =
+        BoostPlayer::OnBoostClicked.Subscribe([this](float value) { raised.push_back(value); });
+};
+
+TEST_F(BoostGaugeTest, AFullGaugeBoostsOnceAndRefillsOverTheProfilesBoostTime) {
+    EXPECT_EQ(boost->FillTime, 64.0f);
+    EXPECT_FALSE(boost->refillSlider);  // the scene's value stands until the first boost
+
+    boost->BoostBtn();
+    boost->BoostBtn();  // same frame: the gauge is empty now
+    EXPECT_EQ(raised, std::vector<float>{0.0f});
+    EXPECT_EQ(slider->value(), 0.0f);
+    EXPECT_TRUE(boost->refillSlider);
+
+    engine->runSeconds(63);
+    EXPECT_LT(slider->value(), 1.0f);
+    boost->BoostBtn();
+    EXPECT_EQ(raised.size(), 1u);
+
+    engine->runSeconds(1);
+    EXPECT_EQ(slider->value(), 1.0f);
+    EXPECT_FALSE(boost->refillSlider);
+    boost->BoostBtn();
+    EXPECT_EQ(raised.size(), 2u);
+}
+
+TEST_F(BoostGaugeTest, NobodyListeningMeansNoBoost) {
+    listener.reset();
+    boost->BoostBtn();
+    EXPECT_EQ(slider->value(), 1.0f);
+    EXPECT_FALSE(boost->refillSlider);
+}
+
+TEST_F(BoostGaugeTest, TheButtonStartsTheBoostOfThePlayersCar) {
+    listener.reset();
+    BaseController& player = car({.solid = false, .aiActive = 0});
+    boost->BoostBtn();
+    EXPECT_TRUE(player.IsOnSpeedBoost());
+}
+
+}  // namespace
+}  // namespace dirtline::test
