@@ -76,7 +76,9 @@ void SolidWheelBehaviour::EnginePhysics() {
 }
 
 void SolidWheelBehaviour::Update() {
-    if (!WheelPosition) return;
+    // The mount and model only move what is drawn; nothing in the game reads them, so a
+    // headless run skips their rays.
+    if (!WheelPosition || engine().config().headless) return;
     UpdateWheelHeight();
     UpdateWheelAngle();
     UpdateWheelRolling();

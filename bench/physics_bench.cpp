@@ -1,0 +1,168 @@
+// Cost of one fixed step per car: 8 of our buggies on the test track, driven round the oval for
+// 10,000 fixed steps through the whole frame loop, against 8 cars built as Bullet's own
+// btRaycastVehicle (same mass, chassis box and four ray wheels) on the same ground, driven the
+// same way, in the same run. The last line is the ratio of the two.
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "frontend/GameComponents.h"
+#include "platform/app/Engine.h"
+#include "platform/scene/Resources.h"
+#include "platform/scene/SceneManager.h"
+#include "race/RaceManager.h"
+#include "vehicles/SolidController.h"
+
+namespace {
+
+using namespace dirtline;
+using Clock = std::chrono::steady_clock;
+
+constexpr int carCount = 8;
+constexpr int steps = 10000;
+constexpr float dt = 0.02f;
+
+// Steers toward a point on the oval a little ahead of the car, as the tests' autopilot does.
+float steerToward(glm::vec3 position, glm::vec3 forward) {
+    float angle = std::atan2(position.z / 80.0f, position.x / 45.0f) + 0.5f;
+    glm::vec3 target(45.0f * std::cos(angle), 0.0f, 80.0f * std::sin(angle));
+    glm::vec3 to = target - position;
+    float error = std::atan2(to.x, to.z) - std::atan2(forward.x, forward.z);
+    while (error > 3.14159f) error -= 6.28318f;
+    while (error < -3.14159f) error += 6.28318f;
+    return glm::clamp(error / 0.5f, -1.0f, 1.0f);
+}
+
+glm::vec3 slot(int i) {
+    float angle = glm::radians(-4.0f - 2.5f * static_cast<float>(i / 2));
+    return {45.0f * std::cos(angle) + (i % 2 ? 2.5f : -2.5f), 1.0f, 80.0f * std::sin(angle)};
+}
+
+double runOurs() {
+    EngineConfig config;
+    config.persistentDataPath = std::filesystem::temp_directory_path() / "dirtline-physics-bench";
+    Log::setEchoInfo(false);
+    Engine engine(config);
+    registerGameComponents(engine);
+    if (!engine.scenes().loadNow("TestTrack")) return -1;
+    engine.time().targetFrameRate = 50;  // one fixed step a frame
+    GameObject* buggy = engine.resources().Load("vehicles/Buggy");
+    std::vector<SolidController*> cars;
+    for (int i = 0; i < carCount; ++i) {
+        GameObject& car = engine.Instantiate(*buggy, slot(i), glm::quat(1, 0, 0, 0));
+        cars.push_back(car.GetComponent<SolidController>());
+    }
+    engine.frame();
+    for (SolidController* car : cars) car->EnableControls(-1);
+    auto start = Clock::now();
+    for (int i = 0; i < steps; ++i) {
+        for (SolidController* car : cars) {
+            car->HorizontalPosition(steerToward(car->transform().position(), car->transform().forward()));
+            car->VerticalPosition(0.8f);
+        }
+        engine.frame();
+    }
+    double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    int laps = 0;
+    for (SolidController* car : cars) laps += car->CurrentLap();
+    std::printf("ours: %d laps driven by %d cars in %.0f s of game time\n", laps, carCount, steps * dt);
+    return seconds;
+}
+
+double runRaycastVehicles() {
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher(&configuration);
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &configuration);
+    world.setGravity(btVector3(0, -29.4f, 0));
+
+    // The test track's ground: the same two triangles.
+    btTriangleMesh groundMesh;
+    btVector3 corners[] = {{-200, 0, -150}, {200, 0, -150}, {200, 0, 150}, {-200, 0, 150}};
+    groundMesh.addTriangle(corners[0], corners[2], corners[1]);
+    groundMesh.addTriangle(corners[0], corners[3], corners[2]);
+    btBvhTriangleMeshShape groundShape(&groundMesh, true);
+    btRigidBody::btRigidBodyConstructionInfo groundInfo(0, nullptr, &groundShape);
+    groundInfo.m_startWorldTransform.setIdentity();
+    btRigidBody ground(groundInfo);
+    world.addRigidBody(&ground);
+
+    // The chassis box of the buggy, with its centre of mass lowered as the template does.
+    btBoxShape chassisBox(btVector3(0.8f, 0.4f, 1.9f));
+    btCompoundShape chassis;
+    btTransform offset;
+    offset.setIdentity();
+    offset.setOrigin(btVector3(0, 0.75f, 0));
+    chassis.addChildShape(offset, &chassisBox);
+    btVector3 inertia(0, 0, 0);
+    chassis.calculateLocalInertia(400, inertia);
+    btRaycastVehicle::btVehicleTuning tuning;
+    tuning.m_suspensionStiffness = 50.0f;
+    tuning.m_suspensionDamping = 4.0f;
+    tuning.m_suspensionCompression = 3.0f;
+    btDefaultVehicleRaycaster raycaster(&world);
+    std::vector<std::unique_ptr<btDefaultMotionState>> states;
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+    std::vector<std::unique_ptr<btRaycastVehicle>> vehicles;
+    for (int i = 0; i < carCount; ++i) {
+        glm::vec3 p = slot(i);
+        btTransform start;
+        start.setIdentity();
+        start.setOrigin(btVector3(p.x, p.y, p.z));
+        states.push_back(std::make_unique<btDefaultMotionState>(start));
+        btRigidBody::btRigidBodyConstructionInfo info(400, states.back().get(), &chassis, inertia);
+        bodies.push_back(std::make_unique<btRigidBody>(info));
+        bodies.back()->setActivationState(DISABLE_DEACTIVATION);
+        world.addRigidBody(bodies.back().get());
+        vehicles.push_back(std::make_unique<btRaycastVehicle>(tuning, bodies.back().get(), &raycaster));
+        btRaycastVehicle& v = *vehicles.back();
+        v.setCoordinateSystem(0, 1, 2);
+        for (int w = 0; w < 4; ++w) {
+            btVector3 mount(w % 2 ? 0.95f : -0.95f, 0.0f, w < 2 ? 1.3f : -1.3f);
+            btWheelInfo& wheel = v.addWheel(mount, btVector3(0, -1, 0), btVector3(-1, 0, 0), 0.6f, 0.4f, tuning, w < 2);
+            wheel.m_frictionSlip = 2.0f;
+        }
+        world.addVehicle(&v);
+    }
+    for (int i = 0; i < 50; ++i) world.stepSimulation(dt, 0);
+    auto begin = Clock::now();
+    for (int i = 0; i < steps; ++i) {
+        for (auto& v : vehicles) {
+            const btTransform& t = v->getChassisWorldTransform();
+            btVector3 o = t.getOrigin();
+            btVector3 f = t.getBasis().getColumn(2);
+            float steer = steerToward({o.x(), o.y(), o.z()}, {f.x(), f.y(), f.z()});
+            v->setSteeringValue(steer * 0.5f, 0);
+            v->setSteeringValue(steer * 0.5f, 1);
+            for (int w = 0; w < 4; ++w) v->applyEngineForce(0.8f * 600.0f * 4.0f, w);
+        }
+        world.stepSimulation(dt, 0);
+    }
+    double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
+    for (auto& v : vehicles) world.removeVehicle(v.get());
+    for (auto& b : bodies) world.removeRigidBody(b.get());
+    world.removeRigidBody(&ground);
+    return seconds;
+}
+
+}  // namespace
+
+int main() {
+    double ours = runOurs();
+    double theirs = runRaycastVehicles();
+    if (ours < 0) {
+        std::fprintf(stderr, "physics_bench: the test track could not be loaded\n");
+        return 1;
+    }
+    double perCar = 1e6 / (static_cast<double>(steps) * carCount);
+    std::printf("ours: %.2f us per car per fixed step (whole frame loop)\n", ours * perCar);
+    std::printf("btRaycastVehicle: %.2f us per car per fixed step (world step)\n", theirs * perCar);
+    std::printf("ratio ours/btRaycastVehicle: %.2f\n", ours / theirs);
+    return 0;
+}
