@@ -27,9 +27,8 @@ void Collider::OnDisable() {
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
-    using Role = State::Role;
-    if (_state->role == Role::Child || _state->role == Role::Standalone) return _state->body;
-    // Not placed in the world (yet, or any more): the body it would join.
+    if (_state->body) return _state->body;
+    // Static, or not placed in the world (yet, or any more): the body it would join.
     for (const Transform* t = &transform(); t; t = t->parent())
         if (auto* rb = t->gameObject().GetComponent<Rigidbody>(); rb && rb->isActiveAndEnabled()) return rb;
     return nullptr;

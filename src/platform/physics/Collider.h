@@ -1,7 +1,8 @@
 #pragma once
 // Colliders. On an object with a Rigidbody (or under one) a collider is part of that body;
 // otherwise it is static. A trigger collider reports enter / stay / exit to the behaviours of
-// both objects instead of colliding. Each concrete shape below has its fields in its scene file.
+// both objects (and of the objects of their bodies; disabled behaviours too) instead of
+// colliding. Each concrete shape below has its fields in its scene file.
 #include <memory>
 #include <vector>
 

@@ -21,8 +21,7 @@ struct ShapeKey {
     std::size_t count0 = 0, count1 = 0;  // list sizes of meshes and height fields
     bool trigger = false;
     bool operator==(const ShapeKey& o) const {
-        return center == o.center && dims == o.dims && count0 == o.count0 && count1 == o.count1 &&
-               trigger == o.trigger;
+        return center == o.center && dims == o.dims && count0 == o.count0 && count1 == o.count1 && trigger == o.trigger;
     }
 };
 

@@ -48,30 +48,34 @@ void ContactTracker::collect(btDispatcher& dispatcher) {
     for (bool triggers : {true, false}) {
         _next.clear();
         for (const Touch& t : _touches)
-            if (t.pair.trigger == triggers && (_next.empty() || _next.back().ia != t.pair.ia || _next.back().ib != t.pair.ib))
+            if (t.pair.trigger == triggers &&
+                (_next.empty() || _next.back().ia != t.pair.ia || _next.back().ib != t.pair.ib))
                 _next.push_back(t.pair);
         diff(triggers ? _triggers : _contacts, _next, triggers);
     }
 }
 
 void ContactTracker::diff(std::vector<Pair>& last, std::vector<Pair>& next, bool triggers) {
-    if (triggers) _exits.clear();
-    else _beginCount = 0;
+    if (triggers)
+        _exits.clear();
+    else
+        _beginCount = 0;
     std::size_t i = 0;
     for (std::size_t j = 0; j <= next.size(); ++j) {
         // Pairs of `last` ordered before next[j] (or all that remain) have ended.
         while (i < last.size() && (j == next.size() || keyLess(last[i], next[j]))) {
-            if (triggers && last[i].live && last[i].entered) _exits.push_back(last[i]);
+            if (triggers && last[i].live) _exits.push_back(last[i]);
             ++i;
         }
         if (j == next.size()) break;
         Pair& n = next[j];
         // A trigger pair carries on only once its enter went out (dispatch may not have got to it).
-        bool kept = i < last.size() && !keyLess(next[j], last[i]) && last[i].live && (last[i].entered || !triggers);
+        bool kept = i < last.size() && !keyLess(next[j], last[i]) && last[i].live &&
+                    (!triggers || (last[i].heardA && last[i].heardB));
         if (i < last.size() && !keyLess(next[j], last[i])) ++i;
         n.live = true;
         n.fresh = !kept;
-        n.entered = kept;
+        n.heardA = n.heardB = kept;
         if (!triggers && n.fresh) {
             if (_beginCount == _begins.size()) _begins.emplace_back();
             _begins[_beginCount++].pair = j;
@@ -100,10 +104,12 @@ void ContactTracker::describe(Begin& begin, std::size_t firstTouch) {
     glm::vec3 va = stepVelocity(*p.a), vb = stepVelocity(*p.b);
     begin.aboutB.relativeVelocity = vb - va;
     begin.aboutA.relativeVelocity = va - vb;
-    for (std::size_t k = firstTouch; k < _touches.size() && _touches[k].pair.ia == p.ia && _touches[k].pair.ib == p.ib; ++k) {
+    for (std::size_t k = firstTouch; k < _touches.size() && _touches[k].pair.ia == p.ia && _touches[k].pair.ib == p.ib;
+         ++k) {
         const Touch& t = _touches[k];
         const btManifoldPoint& point = t.manifold->getContactPoint(t.point);
-        glm::vec3 at = 0.5f * (physics::toGlm(point.getPositionWorldOnA()) + physics::toGlm(point.getPositionWorldOnB()));
+        glm::vec3 at =
+            0.5f * (physics::toGlm(point.getPositionWorldOnA()) + physics::toGlm(point.getPositionWorldOnB()));
         // Bullet's normal points from body 1 toward body 0.
         glm::vec3 toward0 = physics::toGlm(point.m_normalWorldOnB);
         glm::vec3 towardA = t.swapped ? -toward0 : toward0;
@@ -115,18 +121,20 @@ void ContactTracker::describe(Begin& begin, std::size_t firstTouch) {
 void ContactTracker::dispatch() {
     // Game code below may make colliders leave (forget() only clears `live` flags) or join (which
     // waits for a flush), so these lists keep their size and their elements stay put meanwhile.
-    for (const Pair& p : _exits) sendExit(*p.a, *p.b);
+    for (const Pair& p : _exits) sendExit(p);
     for (Pair& p : _triggers) {
         if (!p.fresh || !p.live) continue;
-        p.entered = true;
         Collider& a = *p.a;
         Collider& b = *p.b;
+        p.heardA = true;  // first, so that a handler which ends the pair sends this side its exit
         deliver(a, "OnTriggerEnter", [&b](Behaviour& r) { r.OnTriggerEnter(b); });
-        if (p.live) deliver(b, "OnTriggerEnter", [&a](Behaviour& r) { r.OnTriggerEnter(a); });
+        if (!p.live) continue;
+        p.heardB = true;
+        deliver(b, "OnTriggerEnter", [&a](Behaviour& r) { r.OnTriggerEnter(a); });
     }
     // A stay goes out on every step the pair touches, the step of its enter included.
     for (Pair& p : _triggers) {
-        if (!p.live || !p.entered) continue;
+        if (!p.live || !p.heardA || !p.heardB) continue;
         Collider& a = *p.a;
         Collider& b = *p.b;
         deliver(a, "OnTriggerStay", [&b](Behaviour& r) { r.OnTriggerStay(b); });
@@ -139,7 +147,7 @@ void ContactTracker::dispatch() {
         deliver(*p.a, "OnCollisionEnter", [&begin](Behaviour& r) { r.OnCollisionEnter(begin.aboutB); });
         if (p.live) deliver(*p.b, "OnCollisionEnter", [&begin](Behaviour& r) { r.OnCollisionEnter(begin.aboutA); });
     }
-    // Nothing below may be read after this frame's deletions.
+    // They name colliders that the end of this frame may delete.
     _exits.clear();
     _beginCount = 0;
 }
@@ -148,15 +156,18 @@ void ContactTracker::forget(Collider& collider, bool notify) {
     for (Pair& p : _triggers) {
         if (!p.live || (p.a != &collider && p.b != &collider)) continue;
         p.live = false;
-        if (notify && p.entered) sendExit(*p.a, *p.b);
+        if (notify) sendExit(p);
     }
     for (Pair& p : _contacts)
         if (p.a == &collider || p.b == &collider) p.live = false;
 }
 
-void ContactTracker::sendExit(Collider& a, Collider& b) {
-    deliver(a, "OnTriggerExit", [&b](Behaviour& r) { r.OnTriggerExit(b); });
-    deliver(b, "OnTriggerExit", [&a](Behaviour& r) { r.OnTriggerExit(a); });
+// Each side hears the exit only if it heard the enter.
+void ContactTracker::sendExit(const Pair& p) {
+    Collider& a = *p.a;
+    Collider& b = *p.b;
+    if (p.heardA) deliver(a, "OnTriggerExit", [&b](Behaviour& r) { r.OnTriggerExit(b); });
+    if (p.heardB) deliver(b, "OnTriggerExit", [&a](Behaviour& r) { r.OnTriggerExit(a); });
 }
 
 template <class Call>
@@ -175,8 +186,7 @@ void ContactTracker::deliverTo(GameObject& object, const char* operation, Call& 
     const auto& components = object.components();
     std::size_t count = components.size();  // components added by a handler wait for the next event
     for (std::size_t i = 0; i < count && i < components.size(); ++i)
-        if (auto* b = dynamic_cast<Behaviour*>(components[i].get()))
-            _engine.invoke(*b, operation, [&] { call(*b); });
+        if (auto* b = dynamic_cast<Behaviour*>(components[i].get())) _engine.invoke(*b, operation, [&] { call(*b); });
 }
 
 }  // namespace dirtline

@@ -34,9 +34,9 @@ private:
         Collider* a = nullptr;  // lower creation id
         Collider* b = nullptr;
         std::uint64_t ia = 0, ib = 0;
-        bool live = true;      // false once either side left the world
-        bool entered = false;  // its enter has gone out
-        bool fresh = true;     // began in the last collect()
+        bool live = true;                     // false once either side left the world
+        bool heardA = false, heardB = false;  // each side has had its enter
+        bool fresh = true;                    // began in the last collect()
         bool trigger = false;
     };
     struct Touch {
@@ -47,7 +47,7 @@ private:
         bool swapped = false;  // manifold body 0 is pair.b
     };
     struct Begin {
-        std::size_t pair = 0;  // index in _contacts
+        std::size_t pair = 0;      // index in _contacts
         Collision aboutB, aboutA;  // what each side receives
     };
 
@@ -57,10 +57,10 @@ private:
     void deliver(Collider& self, const char* operation, Call&& call);
     template <class Call>
     void deliverTo(GameObject& object, const char* operation, Call& call);
-    void sendExit(Collider& a, Collider& b);
+    void sendExit(const Pair& pair);
 
     Engine& _engine;
-    std::vector<Touch> _touches;  // this step's contact points, sorted by pair
+    std::vector<Touch> _touches;             // this step's contact points, sorted by pair
     std::vector<Pair> _triggers, _contacts;  // touching now, sorted by (ia, ib)
     std::vector<Pair> _next;
     std::vector<Pair> _exits;  // trigger pairs that ended in the last collect()

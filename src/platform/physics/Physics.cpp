@@ -31,7 +31,9 @@ bool Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, float
     return _world->raycast(origin, direction, maxDistance, hit, layerMask, triggers == QueryTriggers::Collide);
 }
 
-void Physics::IgnoreLayerCollision(int layerA, int layerB, bool ignore) { _world->setIgnoreLayers(layerA, layerB, ignore); }
+void Physics::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
+    _world->setIgnoreLayers(layerA, layerB, ignore);
+}
 
 bool Physics::GetIgnoreLayerCollision(int layerA, int layerB) const { return _world->ignoresLayers(layerA, layerB); }
 

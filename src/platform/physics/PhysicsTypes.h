@@ -41,7 +41,7 @@ struct Collision {
     Collider* collider = nullptr;      // the other collider
     GameObject* gameObject = nullptr;  // the other collider's object
     Rigidbody* rigidbody = nullptr;    // the other collider's body, if any
-    glm::vec3 relativeVelocity{0.0f};
+    glm::vec3 relativeVelocity{0.0f};  // the other side's velocity minus the receiver's, going into the step
     std::vector<ContactPoint> contacts;
 };
 

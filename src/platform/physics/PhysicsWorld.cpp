@@ -1,12 +1,12 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 
 #include "platform/app/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/physics/MassProperties.h"
+#include "platform/physics/BodyBuilder.h"
+#include "platform/physics/ContinuousSweep.h"
 #include "platform/physics/RayQuery.h"
 #include "platform/physics/ShapeFactory.h"
 
@@ -22,47 +22,10 @@ namespace {
 // Bullet multiplies the two sides' friction; this gives every pair 0.6.
 constexpr float surfaceFriction = 0.7745967f;
 constexpr float minMass = 1e-7f;
-// Rays longer than this lose too much precision in Bullet's single-precision fractions.
-constexpr float maxRayLength = 1e5f;
 
-enum class Mobility { Static, Kinematic, Dynamic };
-
-struct Side {
-    const Rigidbody* body;
-    Mobility mobility;
-    bool trigger;
-};
-
-Side sideOf(const btBroadphaseProxy* proxy) {
-    auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (object->getUserIndex() == PhysicsWorld::BodyTag) {
-        auto* rb = static_cast<const Rigidbody*>(object->getUserPointer());
-        return {rb, rb->isKinematic() ? Mobility::Kinematic : Mobility::Dynamic, false};
-    }
-    const Collider::State& s = *static_cast<Collider*>(object->getUserPointer())->state();
-    Mobility m = !s.body ? Mobility::Static : s.body->isKinematic() ? Mobility::Kinematic : Mobility::Dynamic;
-    return {s.body, m, s.trigger};
+bool isSolid(ShapeKind kind) {
+    return kind == ShapeKind::Box || kind == ShapeKind::Sphere || kind == ShapeKind::Capsule;
 }
-
-// Which pairs may touch at all: those the layer matrix allows (as group and mask), never two
-// parts of one body, and only where something moves: a dynamic body, or a kinematic one against
-// a trigger. Static against static is never tested.
-class PairFilter : public btOverlapFilterCallback {
-public:
-    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-        if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
-            !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
-            return false;
-        Side a = sideOf(p0), b = sideOf(p1);
-        if (a.body && a.body == b.body) return false;
-        if (a.mobility == Mobility::Dynamic || b.mobility == Mobility::Dynamic) return true;
-        return (a.trigger || b.trigger) && (a.mobility == Mobility::Kinematic || b.mobility == Mobility::Kinematic);
-    }
-};
-
-btTransform bodyFrame(const Rigidbody::State& s) { return btTransform(toBt(s.principal), toBt(s.centerOfMass)); }
-
-bool isSolid(ShapeKind kind) { return kind == ShapeKind::Box || kind == ShapeKind::Sphere || kind == ShapeKind::Capsule; }
 
 }  // namespace
 
@@ -72,7 +35,7 @@ PhysicsWorld::PhysicsWorld(Engine& engine)
       _dispatcher(std::make_unique<btCollisionDispatcher>(_configuration.get())),
       _broadphase(std::make_unique<btDbvtBroadphase>()),
       _solver(std::make_unique<btSequentialImpulseConstraintSolver>()),
-      _filter(std::make_unique<PairFilter>()),
+      _filter(std::make_unique<CollisionFilter>()),
       _world(std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),
                                                        _configuration.get())),
       _contacts(engine) {
@@ -129,19 +92,12 @@ void PhysicsWorld::leave(Rigidbody& rb) {
         s.angularVelocity = toGlm(b.getAngularVelocity());
         if (b.getBroadphaseHandle()) _world->removeRigidBody(&b);
         // Its colliders go static (or to a body further up) unless they are going too.
-        std::vector<Collider*> held = s.colliders;
-        for (Collider* c : _standalone)
-            if (c->state()->body == &rb) held.push_back(c);
-        for (Collider* c : _idle)
-            if (c->transform().IsChildOf(rb.transform())) held.push_back(c);
-        for (Collider* c : held) {
+        for (Collider* c : heldBy(rb)) {
             detach(*c);
-            if (c->gameObject().markedForDestroy()) {
-                c->state()->role = Collider::State::Role::Idle;
-                _idle.push_back(c);
-            } else {
+            if (c->gameObject().markedForDestroy())
+                makeIdle(*c);
+            else
                 requeue(*c);
-            }
         }
         _bodies[s.slot] = _bodies.back();
         _bodies[s.slot]->state().slot = s.slot;
@@ -189,7 +145,9 @@ void PhysicsWorld::detach(Collider& c) {
     using Role = Collider::State::Role;
     Collider::State& s = *c.state();
     switch (s.role) {
-        case Role::Pending: std::erase(_pendingColliders, &c); break;
+        case Role::Pending:
+            std::erase(_pendingColliders, &c);
+            break;
         case Role::Child: {
             Rigidbody::State& bs = s.body->state();
             // The compound must never point at a shape that is gone; its mass comes at the flush.
@@ -206,8 +164,11 @@ void PhysicsWorld::detach(Collider& c) {
             _standalone[s.slot]->state()->slot = s.slot;
             _standalone.pop_back();
             break;
-        case Role::Idle: std::erase(_idle, &c); break;
-        case Role::Out: break;
+        case Role::Idle:
+            std::erase(_idle, &c);
+            break;
+        case Role::Out:
+            break;
     }
     s.object.reset();
     s.shape.reset();
@@ -234,24 +195,7 @@ void PhysicsWorld::flushPending() {
 void PhysicsWorld::build(Rigidbody& rb) {
     Rigidbody::State& s = rb.state();
     s.pending = false;
-    s.pose = poseIn(rb.transform(), nullptr);
-    s.layer = rb.gameObject().layer();
-    s.compound = std::make_unique<btCompoundShape>();
-    btRigidBody::btRigidBodyConstructionInfo info(std::max(s.mass, minMass), nullptr, &_emptyShape,
-                                                  s.unitInertia * std::max(s.mass, minMass));
-    info.m_startWorldTransform = toBt(s.pose.position, s.pose.rotation) * bodyFrame(s);
-    info.m_linearDamping = 0.0f;
-    info.m_angularDamping = 0.0f;
-    info.m_friction = surfaceFriction;
-    info.m_restitution = 0.0f;
-    s.body = std::make_unique<btRigidBody>(info);
-    btRigidBody& b = *s.body;
-    b.setUserPointer(&rb);
-    b.setUserIndex(BodyTag);
-    b.setFlags(b.getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
-    b.setActivationState(DISABLE_DEACTIVATION);
-    b.setLinearVelocity(toBt(s.velocity));
-    b.setAngularVelocity(toBt(s.angularVelocity));
+    BodyBuilder::create(rb, _emptyShape);
     s.slot = _bodies.size();
     _bodies.push_back(&rb);
     s.shapeDirty = true;  // the flush's rebuild adds it to the world
@@ -273,7 +217,8 @@ void PhysicsWorld::adoptColliders(Rigidbody& rb) {
 Rigidbody* PhysicsWorld::nearestBody(const Collider& c) const {
     for (const Transform* t = &c.transform(); t; t = t->parent())
         for (const auto& component : t->gameObject().components())
-            if (auto* rb = dynamic_cast<Rigidbody*>(component.get()); rb && rb->state().world == this && rb->state().body)
+            if (auto* rb = dynamic_cast<Rigidbody*>(component.get());
+                rb && rb->state().world == this && rb->state().body)
                 return rb;
     return nullptr;
 }
@@ -292,22 +237,37 @@ void PhysicsWorld::attach(Collider& c) {
         return;
     }
     if (body && !isSolid(s.kind) && !body->isKinematic()) {
-        Log::error(std::string(c.typeName()) + " on '" + c.gameObject().path() + "' is under the dynamic Rigidbody of '" +
-                   body->gameObject().path() + "': it can only be static or on a kinematic body, and is left out");
+        Log::error(std::string(c.typeName()) + " on '" + c.gameObject().path() +
+                   "' is under the dynamic Rigidbody of '" + body->gameObject().path() +
+                   "': it can only be static or on a kinematic body, and is left out");
         s.key = ShapeFactory::keyOf(c, s.kind);
-        s.role = Role::Idle;
-        _idle.push_back(&c);
+        makeIdle(c);
         return;
     }
     attachStandalone(c, body);
+}
+
+void PhysicsWorld::makeIdle(Collider& c) {
+    c.state()->role = Collider::State::Role::Idle;
+    c.state()->body = nullptr;
+    _idle.push_back(&c);
+}
+
+// The colliders that belong to the body or wait under it.
+std::vector<Collider*> PhysicsWorld::heldBy(Rigidbody& rb) const {
+    std::vector<Collider*> held = rb.state().colliders;
+    for (Collider* c : _standalone)
+        if (c->state()->body == &rb) held.push_back(c);
+    for (Collider* c : _idle)
+        if (c->transform().IsChildOf(rb.transform())) held.push_back(c);
+    return held;
 }
 
 void PhysicsWorld::attachStandalone(Collider& c, Rigidbody* follows) {
     Collider::State& s = *c.state();
     Pose pose = poseIn(c.transform(), nullptr);
     if (!ShapeFactory::build(c, pose.scale)) {
-        s.role = Collider::State::Role::Idle;
-        _idle.push_back(&c);
+        makeIdle(c);
         return;
     }
     s.pose = pose;
@@ -327,7 +287,7 @@ void PhysicsWorld::attachStandalone(Collider& c, Rigidbody* follows) {
     o.setUserIndex(ColliderTag);
     // A static object counts as asleep, so Bullet never tests two of them against each other.
     o.setActivationState(follows ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
-    _world->addCollisionObject(&o, groupOf(s.layer), maskOf(s.layer));
+    _world->addCollisionObject(&o, _filter->groupOf(s.layer), _filter->maskOf(s.layer));
     s.role = Collider::State::Role::Standalone;
     s.slot = _standalone.size();
     _standalone.push_back(&c);
@@ -340,60 +300,21 @@ void PhysicsWorld::rebuildBody(Rigidbody& rb) {
     btRigidBody& b = *s.body;
     s.shapeDirty = false;
     if (b.getBroadphaseHandle()) _world->removeRigidBody(&b);
-    while (s.compound->getNumChildShapes() > 0) s.compound->removeChildShapeByIndex(s.compound->getNumChildShapes() - 1);
-    s.pose = poseIn(rb.transform(), nullptr);
-    s.layer = rb.gameObject().layer();
-
-    MassProperties mass;
-    for (std::size_t i = 0; i < s.colliders.size();) {
-        Collider& c = *s.colliders[i];
-        Collider::State& cs = *c.state();
-        cs.pose = poseIn(c.transform(), &rb.transform());
-        cs.layer = c.gameObject().layer();
-        if (!ShapeFactory::build(c, s.pose.scale * cs.pose.scale)) {
-            s.colliders.erase(s.colliders.begin() + static_cast<std::ptrdiff_t>(i));
-            cs.role = Collider::State::Role::Idle;
-            cs.body = nullptr;
-            _idle.push_back(&c);
-            continue;
-        }
-        cs.shape->setUserPointer(&c);
-        // The object's frame without its scale: the body moves it by position and rotation only.
-        mass.add(toBt(s.pose.scale * cs.pose.position, cs.pose.rotation) * cs.shapeOffset, cs.volume, cs.unitInertia);
-        ++i;
-    }
-    mass.solve(s.centerOfMass);
-    s.principal = mass.principal();
-    s.unitInertia = mass.moments();
-    btTransform toBody = bodyFrame(s).inverse();
-    for (std::size_t i = 0; i < s.colliders.size(); ++i)
-        s.compound->addChildShape(toBody * mass.frame(i), s.colliders[i]->state()->shape.get());
-
-    b.setCollisionShape(s.colliders.empty() ? static_cast<btCollisionShape*>(&_emptyShape) : s.compound.get());
-    applyMass(rb);
-    btTransform at = toBt(s.pose.position, s.pose.rotation) * bodyFrame(s);
-    b.setWorldTransform(at);
-    b.setInterpolationWorldTransform(at);
-    _world->addRigidBody(&b, groupOf(s.layer), maskOf(s.layer));
-    applyGravity(rb);
-    applyCcd(rb);
-    b.updateInertiaTensor();
+    std::vector<Collider*> rejected;
+    BodyBuilder::assemble(rb, _emptyShape, rejected);
+    for (Collider* c : rejected) makeIdle(*c);
+    _world->addRigidBody(&b, _filter->groupOf(s.layer), _filter->maskOf(s.layer));
+    BodyBuilder::applyGravity(rb, _gravity);  // after adding, which sets the world's
 }
 
 void PhysicsWorld::rebuild(Rigidbody& rb) {
-    if (rb.state().world != this || !rb.state().body) return;
-    rebuildBody(rb);
+    if (rb.state().world == this && rb.state().body) rebuildBody(rb);
 }
 
 void PhysicsWorld::readopt(Rigidbody& rb) {
     Rigidbody::State& s = rb.state();
     if (s.world != this || !s.body) return;
-    std::vector<Collider*> held = s.colliders;
-    for (Collider* c : _standalone)
-        if (c->state()->body == &rb) held.push_back(c);
-    for (Collider* c : _idle)
-        if (c->transform().IsChildOf(rb.transform())) held.push_back(c);
-    for (Collider* c : held) {
+    for (Collider* c : heldBy(rb)) {
         detach(*c);
         requeue(*c);
     }
@@ -402,45 +323,13 @@ void PhysicsWorld::readopt(Rigidbody& rb) {
 }
 
 void PhysicsWorld::applyMass(Rigidbody& rb) {
-    Rigidbody::State& s = rb.state();
-    if (!s.body) return;
-    btRigidBody& b = *s.body;
-    int flags = b.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
-    if (s.isKinematic) {
-        b.setMassProps(0.0f, btVector3(0.0f, 0.0f, 0.0f));
-        flags |= btCollisionObject::CF_KINEMATIC_OBJECT;  // setMassProps(0) marked it static
-    } else {
-        float m = std::max(s.mass, minMass);
-        b.setMassProps(m, s.unitInertia * m);
-    }
-    b.setCollisionFlags(flags);
-    b.updateInertiaTensor();
-    applyGravity(rb);
+    if (!rb.state().body) return;
+    BodyBuilder::applyMass(rb);
+    BodyBuilder::applyGravity(rb, _gravity);
 }
 
 void PhysicsWorld::applyGravity(Rigidbody& rb) {
-    Rigidbody::State& s = rb.state();
-    if (!s.body) return;
-    btRigidBody& b = *s.body;
-    b.setFlags(s.useGravity ? b.getFlags() & ~BT_DISABLE_WORLD_GRAVITY : b.getFlags() | BT_DISABLE_WORLD_GRAVITY);
-    b.setGravity(s.useGravity ? toBt(_gravity) : btVector3(0.0f, 0.0f, 0.0f));
-}
-
-void PhysicsWorld::applyCcd(Rigidbody& rb) {
-    Rigidbody::State& s = rb.state();
-    btRigidBody& b = *s.body;
-    if (!s.continuousCollision || s.colliders.empty()) {
-        b.setCcdMotionThreshold(0.0f);
-        b.setCcdSweptSphereRadius(0.0f);
-        return;
-    }
-    btVector3 lo, hi;
-    s.compound->getAabb(btTransform::getIdentity(), lo, hi);
-    btVector3 extent = hi - lo;
-    // A sphere that fits inside the shape, swept whenever a step moves the body farther than it.
-    float radius = 0.5f * std::min({extent.x(), extent.y(), extent.z()});
-    b.setCcdSweptSphereRadius(radius);
-    b.setCcdMotionThreshold(radius);
+    if (rb.state().body) BodyBuilder::applyGravity(rb, _gravity);
 }
 
 void PhysicsWorld::placeAtTransform(Rigidbody& rb) {
@@ -451,24 +340,11 @@ void PhysicsWorld::placeAtTransform(Rigidbody& rb) {
         rebuildBody(rb);
         return;
     }
-    btRigidBody& b = *s.body;
-    btTransform at = toBt(pose.position, pose.rotation) * bodyFrame(s);
-    b.setWorldTransform(at);
-    b.setInterpolationWorldTransform(at);  // no swept motion, and a kinematic body pushes nothing
-    b.updateInertiaTensor();
-    if (b.getBroadphaseHandle()) _world->updateSingleAabb(&b);
-    s.pose = pose;
+    BodyBuilder::place(rb, pose);
+    if (s.body->getBroadphaseHandle()) _world->updateSingleAabb(s.body.get());
 }
 
-Pose PhysicsWorld::objectPose(const Rigidbody& rb) const {
-    const Rigidbody::State& s = const_cast<Rigidbody&>(rb).state();
-    btTransform at = s.body->getWorldTransform() * bodyFrame(s).inverse();
-    Pose p;
-    p.position = toGlm(at.getOrigin());
-    p.rotation = toGlm(at.getRotation());
-    p.scale = s.pose.scale;
-    return p;
-}
+Pose PhysicsWorld::objectPose(const Rigidbody& rb) const { return BodyBuilder::objectPose(rb); }
 
 // ---- the step ------------------------------------------------------------------------------
 
@@ -486,6 +362,7 @@ void PhysicsWorld::step(float dt) {
     flush();
     applyForces(dt);
     _world->stepSimulation(dt, 0, dt);
+    for (Rigidbody* rb : _bodies) ContinuousSweep::clamp(*_world, *_filter, *rb);
     writeBack();
     _contacts.collect(*_dispatcher);
     _contacts.dispatch();
@@ -562,6 +439,7 @@ void PhysicsWorld::applyForces(float dt) {
             b.setLinearVelocity(v);
             b.setAngularVelocity(w);
             s.stepVelocity = toGlm(v);
+            ContinuousSweep::remember(*rb);
         }
         s.force = s.acceleration = s.torque = s.angularAcceleration = glm::vec3(0.0f);
     }
@@ -586,42 +464,23 @@ void PhysicsWorld::writeBack() {
 
 bool PhysicsWorld::raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit& hit,
                            std::uint32_t layerMask, bool hitTriggers) {
-    hit = RaycastHit{};
     flush();
-    float length = glm::length(direction);
-    if (!(length > 0.0f) || !std::isfinite(length) || !(maxDistance > 0.0f) || !std::isfinite(origin.x + origin.y + origin.z))
-        return false;
-    glm::vec3 unit = direction / length;
-    float limit = std::min(maxDistance, maxRayLength);
-    // Bullet only takes hits short of the ray's end; cast a hair past it so that a surface at
-    // exactly maxDistance counts, as the rest of the game expects, then drop what lies beyond.
-    float reach = limit * (1.0f + 1e-5f) + 1e-6f;
-    btVector3 from = toBt(origin), to = toBt(origin + unit * reach);
-    RayQuery query(from, layerMask, hitTriggers);
-    _world->rayTest(from, to, query);
-    float distance = query.m_closestHitFraction * reach;
-    if (!query.collider || distance > limit * (1.0f + 2e-6f)) return false;
-    hit.collider = query.collider;
-    hit.distance = std::min(distance, limit);
-    hit.point = origin + unit * hit.distance;
-    hit.normal = toGlm(query.normal);
-    return true;
+    return RayQuery::cast(*_world, origin, direction, maxDistance, hit, layerMask, hitTriggers);
 }
 
 void PhysicsWorld::setGravity(const glm::vec3& gravity) {
     _gravity = gravity;
     _world->setGravity(toBt(gravity));
-    for (Rigidbody* rb : _bodies) applyGravity(*rb);
+    for (Rigidbody* rb : _bodies) BodyBuilder::applyGravity(*rb, gravity);
 }
 
 void PhysicsWorld::setIgnoreLayers(int a, int b, bool ignore) {
     if (a < 0 || a >= 32 || b < 0 || b >= 32) {
-        Log::error("IgnoreLayerCollision: layers run from 0 to 31, not " + std::to_string(a) + " and " + std::to_string(b));
+        Log::error("IgnoreLayerCollision: layers run from 0 to 31, not " + std::to_string(a) + " and " +
+                   std::to_string(b));
         return;
     }
-    auto set = [ignore](std::uint32_t& row, int bit) { row = ignore ? row | layerBit(bit) : row & ~layerBit(bit); };
-    set(_ignored[static_cast<std::size_t>(a)], b);
-    set(_ignored[static_cast<std::size_t>(b)], a);
+    _filter->setIgnored(a, b, ignore);
     for (Rigidbody* rb : _bodies)
         if (rb->state().layer == a || rb->state().layer == b) setFilter(*rb->state().body, rb->state().layer);
     for (Collider* c : _standalone)
@@ -629,20 +488,15 @@ void PhysicsWorld::setIgnoreLayers(int a, int b, bool ignore) {
 }
 
 bool PhysicsWorld::ignoresLayers(int a, int b) const {
-    if (a < 0 || a >= 32 || b < 0 || b >= 32) return false;
-    return (_ignored[static_cast<std::size_t>(a)] & layerBit(b)) != 0;
+    return a >= 0 && a < 32 && b >= 0 && b < 32 && _filter->ignores(a, b);
 }
-
-int PhysicsWorld::groupOf(int layer) const { return static_cast<int>(layerBit(layer & 31)); }
-
-int PhysicsWorld::maskOf(int layer) const { return static_cast<int>(~_ignored[static_cast<std::size_t>(layer & 31)]); }
 
 // A new group and mask only count once the broadphase forgets the object's pairs and finds them again.
 void PhysicsWorld::setFilter(btCollisionObject& object, int layer) {
     btBroadphaseProxy* proxy = object.getBroadphaseHandle();
     if (!proxy) return;
-    proxy->m_collisionFilterGroup = groupOf(layer);
-    proxy->m_collisionFilterMask = maskOf(layer);
+    proxy->m_collisionFilterGroup = _filter->groupOf(layer);
+    proxy->m_collisionFilterMask = _filter->maskOf(layer);
     _world->refreshBroadphaseProxy(&object);
 }
 

@@ -2,12 +2,12 @@
 // Private to the physics: the Bullet side of the Physics system. It owns the Bullet world, the
 // bodies' and colliders' membership in it, the per-step work and the ray queries; the contact
 // tracker turns what the step touched into events. Physics.cpp describes the whole.
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "platform/physics/ColliderState.h"
+#include "platform/physics/CollisionFilter.h"
 #include "platform/physics/ContactTracker.h"
 #include "platform/physics/RigidbodyState.h"
 
@@ -49,8 +49,8 @@ public:
     bool ignoresLayers(int a, int b) const;
 
     // A changed Rigidbody field, applied to its built Bullet body.
-    void rebuild(Rigidbody& body);    // colliders or centre of mass
-    void readopt(Rigidbody& body);    // kinematic flag: which colliders it may hold changes
+    void rebuild(Rigidbody& body);  // colliders or centre of mass
+    void readopt(Rigidbody& body);  // kinematic flag: which colliders it may hold changes
     void applyMass(Rigidbody& body);
     void applyGravity(Rigidbody& body);
     // Moves the Bullet body to its object's Transform at once, with no sweep and no push.
@@ -66,35 +66,33 @@ private:
     void adoptColliders(Rigidbody& body);
     void attach(Collider& collider);
     void attachStandalone(Collider& collider, Rigidbody* follows);
+    void makeIdle(Collider& collider);
     void detach(Collider& collider);
     void requeue(Collider& collider);
     void rebuildBody(Rigidbody& body);
-    void applyCcd(Rigidbody& body);
     Rigidbody* nearestBody(const Collider& collider) const;
+    std::vector<Collider*> heldBy(Rigidbody& body) const;
 
     void syncBodies();
     void syncStandalone(Collider& collider);
     void applyForces(float dt);
     void writeBack();
     void setFilter(btCollisionObject& object, int layer);
-    int groupOf(int layer) const;
-    int maskOf(int layer) const;
 
     Engine& _engine;
     std::unique_ptr<btDefaultCollisionConfiguration> _configuration;
     std::unique_ptr<btCollisionDispatcher> _dispatcher;
     std::unique_ptr<btBroadphaseInterface> _broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> _solver;
-    std::unique_ptr<btOverlapFilterCallback> _filter;
+    std::unique_ptr<CollisionFilter> _filter;
     std::unique_ptr<btDiscreteDynamicsWorld> _world;
     btEmptyShape _emptyShape;  // a body with no colliders yet
 
     glm::vec3 _gravity{0.0f, -9.81f, 0.0f};
-    std::array<std::uint32_t, 32> _ignored{};  // bit b of _ignored[a]: layers a and b ignore each other
 
-    std::vector<Rigidbody*> _bodies;          // built, in the world
-    std::vector<Collider*> _standalone;       // with their own collision object
-    std::vector<Collider*> _idle;             // registered but unusable where they are
+    std::vector<Rigidbody*> _bodies;     // built, in the world
+    std::vector<Collider*> _standalone;  // with their own collision object
+    std::vector<Collider*> _idle;        // members without a Bullet side
     std::vector<Rigidbody*> _pendingBodies;
     std::vector<Collider*> _pendingColliders;
     std::vector<Collider*> _scratch;

@@ -4,7 +4,10 @@
 // start is passed over, so a probe from inside its own body never hits that body.
 #include <cstdint>
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 #include "platform/physics/BulletMath.h"
+#include "platform/physics/PhysicsTypes.h"
 
 namespace dirtline {
 
@@ -13,7 +16,15 @@ class Collider;
 class RayQuery : public btCollisionWorld::RayResultCallback {
 public:
     RayQuery(const btVector3& from, std::uint32_t layerMask, bool hitTriggers)
-        : _from(from), _layerMask(layerMask), _hitTriggers(hitTriggers) {}
+        : _from(from), _layerMask(layerMask), _hitTriggers(hitTriggers) {
+        // Bullet's default ray test against convex shapes stops up to a millimetre short of curved
+        // surfaces; its GJK cast lands on them to float precision.
+        m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    }
+
+    // The closest accepted hit within maxDistance, as Physics::Raycast describes.
+    static bool cast(const btCollisionWorld& world, const glm::vec3& origin, const glm::vec3& direction,
+                     float maxDistance, RaycastHit& hit, std::uint32_t layerMask, bool hitTriggers);
 
     bool needsCollision(btBroadphaseProxy* proxy) const override;
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override;

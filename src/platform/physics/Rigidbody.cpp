@@ -119,8 +119,12 @@ void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode) {
     State& s = *_state;
     if (s.isKinematic) return;
     switch (mode) {
-        case ForceMode::Force: s.force += force; return;
-        case ForceMode::Acceleration: s.acceleration += force; return;
+        case ForceMode::Force:
+            s.force += force;
+            return;
+        case ForceMode::Acceleration:
+            s.acceleration += force;
+            return;
         case ForceMode::Impulse:
         case ForceMode::VelocityChange: {
             glm::vec3 dv = mode == ForceMode::Impulse ? force / std::max(s.mass, 1e-7f) : force;
@@ -133,7 +137,9 @@ void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode) {
     }
 }
 
-void Rigidbody::AddRelativeForce(const glm::vec3& localForce, ForceMode mode) { AddForce(rotation() * localForce, mode); }
+void Rigidbody::AddRelativeForce(const glm::vec3& localForce, ForceMode mode) {
+    AddForce(rotation() * localForce, mode);
+}
 
 void Rigidbody::AddForceAtPosition(const glm::vec3& force, const glm::vec3& worldPoint, ForceMode mode) {
     AddForce(force, mode);
@@ -144,8 +150,12 @@ void Rigidbody::AddTorque(const glm::vec3& torque, ForceMode mode) {
     State& s = *_state;
     if (s.isKinematic) return;
     switch (mode) {
-        case ForceMode::Force: s.torque += torque; return;
-        case ForceMode::Acceleration: s.angularAcceleration += torque; return;
+        case ForceMode::Force:
+            s.torque += torque;
+            return;
+        case ForceMode::Acceleration:
+            s.angularAcceleration += torque;
+            return;
         case ForceMode::Impulse:
         case ForceMode::VelocityChange: {
             btRigidBody* b = live(s);

@@ -43,6 +43,11 @@ struct Rigidbody::State {
 
     physics::Pose pose;  // the object's world pose as last written or read
     int layer = 0;
+
+    // Continuous collision: a sphere inside the shape (radius 0: off), and where the step began.
+    float sweepRadius = 0.0f;
+    btVector3 sweepCentre{0.0f, 0.0f, 0.0f};
+    btTransform sweepFrom = btTransform::getIdentity();
 };
 
 }  // namespace dirtline

@@ -78,8 +78,8 @@ bool buildCapsule(const CapsuleCollider& capsule, const glm::vec3& scale, Collid
 
 bool buildMesh(const MeshCollider& mesh, const glm::vec3& scale, Collider::State& s) {
     if (mesh.triangles.empty() || mesh.triangles.size() % 3 != 0) {
-        fail(mesh, "needs whole triangles (three indices each), has " + std::to_string(mesh.triangles.size()) +
-                       " indices");
+        fail(mesh,
+             "needs whole triangles (three indices each), has " + std::to_string(mesh.triangles.size()) + " indices");
         return false;
     }
     for (std::size_t i = 0; i < mesh.triangles.size(); ++i)
@@ -117,8 +117,8 @@ bool buildHeightField(const HeightFieldCollider& field, const glm::vec3& scale, 
     }
     std::size_t count = static_cast<std::size_t>(field.columns) * static_cast<std::size_t>(field.rows);
     if (field.heights.size() != count) {
-        fail(field, "has " + std::to_string(field.heights.size()) + " heights for " + std::to_string(count) +
-                        " samples");
+        fail(field,
+             "has " + std::to_string(field.heights.size()) + " heights for " + std::to_string(count) + " samples");
         return false;
     }
     if (!(field.cellSize > 0.0f) || !std::isfinite(field.cellSize)) {
@@ -132,8 +132,8 @@ bool buildHeightField(const HeightFieldCollider& field, const glm::vec3& scale, 
     s.heightData = field.heights;
     auto [lo, hi] = std::minmax_element(s.heightData.begin(), s.heightData.end());
     float minH = *lo, maxH = *hi;
-    auto shape = std::make_unique<btHeightfieldTerrainShape>(field.columns, field.rows, s.heightData.data(), minH,
-                                                               maxH, 1, false);
+    auto shape = std::make_unique<btHeightfieldTerrainShape>(field.columns, field.rows, s.heightData.data(), minH, maxH,
+                                                             1, false);
     glm::vec3 a = glm::abs(scale);
     glm::vec3 cell(field.cellSize * a.x, a.y, field.cellSize * a.z);
     shape->setLocalScaling(physics::toBt(cell));
@@ -160,8 +160,12 @@ ShapeKey ShapeFactory::keyOf(const Collider& c, ShapeKind kind) {
     k.center = c.center;
     k.trigger = c.isTrigger;
     switch (kind) {
-        case ShapeKind::Box: k.dims = static_cast<const BoxCollider&>(c).size; break;
-        case ShapeKind::Sphere: k.dims.x = static_cast<const SphereCollider&>(c).radius; break;
+        case ShapeKind::Box:
+            k.dims = static_cast<const BoxCollider&>(c).size;
+            break;
+        case ShapeKind::Sphere:
+            k.dims.x = static_cast<const SphereCollider&>(c).radius;
+            break;
         case ShapeKind::Capsule: {
             const auto& capsule = static_cast<const CapsuleCollider&>(c);
             k.dims = glm::vec3(capsule.radius, capsule.height, static_cast<float>(capsule.direction));
@@ -192,11 +196,16 @@ bool ShapeFactory::build(Collider& c, const glm::vec3& scale) {
     s.shapeOffset = btTransform(btQuaternion::getIdentity(), physics::toBt(c.center * scale));
     s.key = keyOf(c, s.kind);
     switch (s.kind) {
-        case ShapeKind::Box: return buildBox(static_cast<const BoxCollider&>(c), scale, s);
-        case ShapeKind::Sphere: return buildSphere(static_cast<const SphereCollider&>(c), scale, s);
-        case ShapeKind::Capsule: return buildCapsule(static_cast<const CapsuleCollider&>(c), scale, s);
-        case ShapeKind::Mesh: return buildMesh(static_cast<const MeshCollider&>(c), scale, s);
-        case ShapeKind::HeightField: return buildHeightField(static_cast<const HeightFieldCollider&>(c), scale, s);
+        case ShapeKind::Box:
+            return buildBox(static_cast<const BoxCollider&>(c), scale, s);
+        case ShapeKind::Sphere:
+            return buildSphere(static_cast<const SphereCollider&>(c), scale, s);
+        case ShapeKind::Capsule:
+            return buildCapsule(static_cast<const CapsuleCollider&>(c), scale, s);
+        case ShapeKind::Mesh:
+            return buildMesh(static_cast<const MeshCollider&>(c), scale, s);
+        case ShapeKind::HeightField:
+            return buildHeightField(static_cast<const HeightFieldCollider&>(c), scale, s);
     }
     return false;
 }
@@ -224,7 +233,8 @@ bool ShapeFactory::contains(const Collider::State& s, const btTransform& shapeWo
             return q.length2() <= r * r;
         }
         case ShapeKind::Mesh:
-        case ShapeKind::HeightField: return false;
+        case ShapeKind::HeightField:
+            return false;
     }
     return false;
 }
