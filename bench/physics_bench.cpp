@@ -13,6 +13,7 @@
 
 #include "frontend/GameComponents.h"
 #include "platform/app/Engine.h"
+#include "platform/physics/Collider.h"
 #include "platform/scene/Resources.h"
 #include "platform/scene/SceneManager.h"
 #include "race/RaceManager.h"
@@ -43,13 +44,36 @@ glm::vec3 slot(int i) {
     return {45.0f * std::cos(angle) + (i % 2 ? 2.5f : -2.5f), 1.0f, 80.0f * std::sin(angle)};
 }
 
-double runOurs() {
+// The test track's boxes (static colliders and trigger volumes), so that the other world's rays
+// and broadphase meet the same objects ours do.
+struct TrackBox {
+    btTransform pose;
+    btVector3 halfExtents;
+    bool trigger;
+};
+
+std::vector<TrackBox> trackBoxes(Engine& engine) {
+    std::vector<TrackBox> boxes;
+    for (BoxCollider* box : engine.FindObjectsOfType<BoxCollider>()) {
+        if (box->attachedRigidbody()) continue;
+        Transform& t = box->transform();
+        glm::vec3 p = t.TransformPoint(box->center);
+        glm::quat q = t.rotation();
+        glm::vec3 half = box->size * t.lossyScale() * 0.5f;
+        btTransform pose(btQuaternion(q.x, q.y, q.z, q.w), btVector3(p.x, p.y, p.z));
+        boxes.push_back({pose, btVector3(half.x, half.y, half.z), box->isTrigger});
+    }
+    return boxes;
+}
+
+double runOurs(std::vector<TrackBox>& boxes) {
     EngineConfig config;
     config.persistentDataPath = std::filesystem::temp_directory_path() / "dirtline-physics-bench";
     Log::setEchoInfo(false);
     Engine engine(config);
     registerGameComponents(engine);
     if (!engine.scenes().loadNow("TestTrack")) return -1;
+    boxes = trackBoxes(engine);
     engine.time().targetFrameRate = 50;  // one fixed step a frame
     GameObject* buggy = engine.resources().Load("vehicles/Buggy");
     std::vector<SolidController*> cars;
@@ -74,7 +98,7 @@ double runOurs() {
     return seconds;
 }
 
-double runRaycastVehicles() {
+double runRaycastVehicles(const std::vector<TrackBox>& boxes) {
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher(&configuration);
     btDbvtBroadphase broadphase;
@@ -92,6 +116,16 @@ double runRaycastVehicles() {
     groundInfo.m_startWorldTransform.setIdentity();
     btRigidBody ground(groundInfo);
     world.addRigidBody(&ground);
+    std::vector<std::unique_ptr<btBoxShape>> boxShapes;
+    std::vector<std::unique_ptr<btCollisionObject>> boxObjects;
+    for (const TrackBox& box : boxes) {
+        boxShapes.push_back(std::make_unique<btBoxShape>(box.halfExtents));
+        boxObjects.push_back(std::make_unique<btCollisionObject>());
+        boxObjects.back()->setCollisionShape(boxShapes.back().get());
+        boxObjects.back()->setWorldTransform(box.pose);
+        if (box.trigger) boxObjects.back()->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        world.addCollisionObject(boxObjects.back().get());
+    }
 
     // The chassis box of the buggy, with its centre of mass lowered as the template does.
     btBoxShape chassisBox(btVector3(0.8f, 0.4f, 1.9f));
@@ -148,14 +182,21 @@ double runRaycastVehicles() {
     for (auto& v : vehicles) world.removeVehicle(v.get());
     for (auto& b : bodies) world.removeRigidBody(b.get());
     world.removeRigidBody(&ground);
+    for (auto& o : boxObjects) world.removeCollisionObject(o.get());
     return seconds;
 }
 
 }  // namespace
 
 int main() {
-    double ours = runOurs();
-    double theirs = runRaycastVehicles();
+    // Each side runs three times, alternating; the fastest run of each counts, which keeps a
+    // busy machine's noise out of the ratio.
+    std::vector<TrackBox> boxes;
+    double ours = 1e30, theirs = 1e30;
+    for (int round = 0; round < 3; ++round) {
+        ours = std::min(ours, runOurs(boxes));
+        theirs = std::min(theirs, runRaycastVehicles(boxes));
+    }
     if (ours < 0) {
         std::fprintf(stderr, "physics_bench: the test track could not be loaded\n");
         return 1;

@@ -1,4 +1,5 @@
 #include "platform/anim/Animator.h"
+#include "platform/anim/AnimatorSystem.h"
 
 #include <algorithm>
 
@@ -167,6 +168,14 @@ void Animator::Awake() {
                 warn("mode '" + c.mode + "' does not fit " + p->type + " parameter '" + c.parameter + "'");
         }
     }
+}
+
+void Animator::OnEnable() {
+    if (auto* animators = engine().system<AnimatorSystem>()) animators->add(*this);
+}
+
+void Animator::OnDisable() {
+    if (auto* animators = engine().system<AnimatorSystem>()) animators->remove(*this);
 }
 
 }  // namespace dirtline

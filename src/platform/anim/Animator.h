@@ -94,6 +94,8 @@ public:
     void step(float deltaTime);
     // Reports parameters, states and transitions that can never work.
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     struct Value {

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -62,16 +64,23 @@ public:
     glm::vec2 screenSize() const { return _config.screenSize; }
     void setScreenSize(glm::vec2 size) { _config.screenSize = size; }
 
+    // Looked up by type once, then remembered: wheels and cars ask for the physics every step.
     template <class T>
     T* system() const {
+        if (auto it = _systemByType.find(std::type_index(typeid(T))); it != _systemByType.end())
+            return static_cast<T*>(it->second);
         for (const auto& s : _systems)
-            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+            if (auto* t = dynamic_cast<T*>(s.get())) {
+                _systemByType.emplace(std::type_index(typeid(T)), t);
+                return t;
+            }
         return nullptr;
     }
     template <class T>
     T& addSystem(std::unique_ptr<T> system) {
         T& ref = *system;
         _systems.push_back(std::move(system));
+        _systemByType.clear();
         return ref;
     }
 
@@ -173,6 +182,7 @@ private:
     std::unique_ptr<SceneManager> _scenes;
     std::unique_ptr<Resources> _resources;
     std::vector<std::unique_ptr<EngineSystem>> _systems;
+    mutable std::unordered_map<std::type_index, EngineSystem*> _systemByType;
 
     std::vector<std::unique_ptr<GameObject>> _objects;  // live objects, creation order
     std::vector<Behaviour*> _behaviours;                // sorted by (order, id); null once destroyed

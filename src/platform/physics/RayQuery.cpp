@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/ShapeFactory.h"
 #include "platform/scene/GameObject.h"
@@ -12,6 +14,95 @@ namespace {
 
 // Rays longer than this lose too much precision in Bullet's single-precision fractions.
 constexpr float maxRayLength = 1e5f;
+
+// Hands each broadphase leaf the ray's box reaches to the narrow phase, as the world's own ray
+// test does.
+struct RayLeaves : btDbvt::ICollide {
+    RayLeaves(RayQuery& query, const btVector3& from, const btVector3& to) : query(query) {
+        fromTransform.setIdentity();
+        fromTransform.setOrigin(from);
+        toTransform.setIdentity();
+        toTransform.setOrigin(to);
+    }
+    void Process(const btDbvtNode* leaf) override {
+        auto* proxy = static_cast<btBroadphaseProxy*>(leaf->data);
+        if (query.m_closestHitFraction == 0 || !query.needsCollision(proxy)) return;
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (castAgainstBoxes(*object)) return;
+        btCollisionWorld::rayTestSingle(fromTransform, toTransform, object, object->getCollisionShape(),
+                                        object->getWorldTransform(), query);
+    }
+
+    // Boxes (alone, or every child of a compound: the cars' bodies) are met with an exact slab
+    // test; the general convex cast costs several times as much and the wheel rays pass by the
+    // car bodies all the time. False when the shape is something else.
+    bool castAgainstBoxes(btCollisionObject& object) {
+        const btCollisionShape* shape = object.getCollisionShape();
+        const btTransform& world = object.getWorldTransform();
+        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            castBox(object, world, static_cast<const btBoxShape&>(*shape), -1);
+            return true;
+        }
+        if (shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE) return false;
+        const auto& compound = static_cast<const btCompoundShape&>(*shape);
+        for (int i = 0; i < compound.getNumChildShapes(); ++i)
+            if (compound.getChildShape(i)->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+        for (int i = 0; i < compound.getNumChildShapes(); ++i)
+            castBox(object, world * compound.getChildTransform(i),
+                    static_cast<const btBoxShape&>(*compound.getChildShape(i)), i);
+        return true;
+    }
+
+    void castBox(btCollisionObject& object, const btTransform& boxWorld, const btBoxShape& box, int child) {
+        btVector3 from = boxWorld.invXform(fromTransform.getOrigin());
+        btVector3 delta = boxWorld.invXform(toTransform.getOrigin()) - from;
+        btVector3 half = box.getHalfExtentsWithMargin();
+        btScalar enter = 0, leave = 1;
+        int axis = -1;
+        for (int a = 0; a < 3; ++a) {
+            if (std::abs(delta[a]) < btScalar(1e-12)) {
+                if (from[a] < -half[a] || from[a] > half[a]) return;
+                continue;
+            }
+            btScalar t0 = (-half[a] - from[a]) / delta[a], t1 = (half[a] - from[a]) / delta[a];
+            if (t0 > t1) std::swap(t0, t1);
+            if (t0 > enter) {
+                enter = t0;
+                axis = a;
+            }
+            leave = std::min(leave, t1);
+            if (enter > leave) return;
+        }
+        if (axis < 0 || enter >= query.m_closestHitFraction) return;  // starts inside, or farther than a hit
+        btVector3 localNormal(0, 0, 0);
+        localNormal[axis] = delta[axis] > 0 ? -1 : 1;
+        btCollisionWorld::LocalShapeInfo info;
+        info.m_shapePart = -1;
+        info.m_triangleIndex = child;
+        btCollisionWorld::LocalRayResult result(&object, child >= 0 ? &info : nullptr, boxWorld.getBasis() * localNormal,
+                                                enter);
+        query.addSingleResult(result, true);
+    }
+    RayQuery& query;
+    btTransform fromTransform, toTransform;
+};
+
+// The world's ray test in this build of Bullet allocates and clears a fresh traversal stack for
+// every ray; walking the two broadphase trees with one kept stack does the same work without it.
+void walkBroadphase(const btCollisionWorld& world, const btVector3& from, const btVector3& to, RayQuery& query) {
+    const auto* broadphase = static_cast<const btDbvtBroadphase*>(world.getBroadphase());
+    thread_local btAlignedObjectArray<const btDbvtNode*> stack;
+    btVector3 direction = (to - from).normalized();
+    btVector3 inverse(direction[0] == 0 ? BT_LARGE_FLOAT : 1 / direction[0],
+                      direction[1] == 0 ? BT_LARGE_FLOAT : 1 / direction[1],
+                      direction[2] == 0 ? BT_LARGE_FLOAT : 1 / direction[2]);
+    unsigned int signs[3] = {inverse[0] < 0, inverse[1] < 0, inverse[2] < 0};
+    btScalar lambdaMax = direction.dot(to - from);
+    btVector3 zero(0, 0, 0);
+    RayLeaves leaves(query, from, to);
+    for (const btDbvt& tree : broadphase->m_sets)
+        tree.rayTestInternal(tree.m_root, from, to, inverse, signs, lambdaMax, zero, zero, stack, leaves);
+}
 
 }  // namespace
 
@@ -29,7 +120,7 @@ bool RayQuery::cast(const btCollisionWorld& world, const glm::vec3& origin, cons
     float reach = limit * (1.0f + 1e-5f) + 1e-6f;
     btVector3 from = physics::toBt(origin), to = physics::toBt(origin + unit * reach);
     RayQuery query(from, layerMask, hitTriggers);
-    world.rayTest(from, to, query);
+    walkBroadphase(world, from, to, query);
     float distance = query.m_closestHitFraction * reach;
     if (!query.collider || distance > limit * (1.0f + 2e-6f)) return false;
     hit.collider = query.collider;
