@@ -21,6 +21,10 @@ protected:
         EXPECT_TRUE(engine->scenes().loadNow("TestTrack"));
         engine->time().targetFrameRate = 50;  // one fixed step a frame
     }
+    ~CarTemplateTest() override {
+        // The track and the template load, and the car drives, without a warning or an error.
+        for (const LogEntry& e : Log::entries()) ADD_FAILURE() << e.text;
+    }
 
     SolidController& spawn(glm::vec3 position, float yawDegrees) {
         GameObject* buggy = engine->resources().Load("vehicles/Buggy");
