@@ -86,9 +86,7 @@ IActorInput* InputManager::firstPlayer() const {
 }
 
 Input& InputManager::input() const {
-    Input* in = engine().system<Input>();
-    if (!in) throw std::runtime_error("the engine has no input system");
-    return *in;
+    return engine().requireSystem<Input>("input system");
 }
 
 // The parameterless variants: player 0 or nothing. The variants with a player skip a null car.

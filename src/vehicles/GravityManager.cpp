@@ -7,9 +7,7 @@
 namespace dirtline {
 
 void GravityManager::Awake() {
-    Physics* physics = engine().system<Physics>();
-    if (!physics) throw std::runtime_error("GravityManager: the engine has no physics");
-    physics->setGravity(SceneGravity);
+    engine().requireSystem<Physics>("physics").setGravity(SceneGravity);
 }
 
 }  // namespace dirtline

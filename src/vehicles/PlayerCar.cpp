@@ -16,11 +16,7 @@ namespace {
 constexpr float speedLimit = 35.0f;
 constexpr float cappedSpeed = 30.0f;
 
-Input& inputOf(Engine& engine) {
-    Input* input = engine.system<Input>();
-    if (!input) throw std::runtime_error("the engine has no input");
-    return *input;
-}
+Input& inputOf(Engine& engine) { return engine.requireSystem<Input>("input"); }
 
 }  // namespace
 

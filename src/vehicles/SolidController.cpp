@@ -19,11 +19,7 @@ namespace {
 constexpr float groundedDrag = 1.2f;
 constexpr float airborneDrag = 0.2f;
 
-Physics& physicsOf(Engine& engine) {
-    Physics* physics = engine.system<Physics>();
-    if (!physics) throw std::runtime_error("the engine has no physics");
-    return *physics;
-}
+Physics& physicsOf(Engine& engine) { return engine.requireSystem<Physics>("physics"); }
 
 }  // namespace
 

@@ -47,8 +47,7 @@ void SolidWheelBehaviour::Start() {
 void SolidWheelBehaviour::FixedUpdate() {
     _isGrounded = false;
     _wheelDistance = controller().RestLength + controller().RadiusWheel;
-    Physics* physics = engine().system<Physics>();
-    if (!physics) throw std::runtime_error("the engine has no physics");
+    Physics* physics = &engine().requireSystem<Physics>("physics");
     _physicsHit = RaycastHit{};
     if (!physics->Raycast(transform().position(), -transform().up(), _wheelDistance, _physicsHit, _noLayerMask,
                           QueryTriggers::Ignore))
@@ -86,8 +85,7 @@ void SolidWheelBehaviour::Update() {
 
 void SolidWheelBehaviour::UpdateWheelHeight() {
     SolidController& car = controller();
-    Physics* physics = engine().system<Physics>();
-    if (!physics) throw std::runtime_error("the engine has no physics");
+    Physics* physics = &engine().requireSystem<Physics>("physics");
     float dt = engine().time().deltaTime();
     glm::vec3 origin = transform().position();
     glm::vec3 up = transform().up();

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -75,6 +76,12 @@ public:
                 return t;
             }
         return nullptr;
+    }
+    // The system, or an error naming `what` that ends the calling operation.
+    template <class T>
+    T& requireSystem(std::string_view what) const {
+        if (T* t = system<T>()) return *t;
+        throw std::runtime_error("the engine has no " + std::string(what));
     }
     template <class T>
     T& addSystem(std::unique_ptr<T> system) {

@@ -14,14 +14,6 @@ using physics::poseIn;
 using physics::toBt;
 using physics::toGlm;
 
-namespace {
-
-// Bullet multiplies the two sides' friction; this gives every pair 0.6.
-constexpr float bodyFriction = 0.7745967f;
-constexpr float minMass = 1e-7f;
-
-}  // namespace
-
 btTransform BodyBuilder::bodyFrame(const Rigidbody::State& s) {
     return btTransform(toBt(s.principal), toBt(s.centerOfMass));
 }
@@ -31,13 +23,13 @@ void BodyBuilder::create(Rigidbody& rb, btCollisionShape& emptyShape) {
     s.pose = poseIn(rb.transform(), nullptr);
     s.layer = rb.gameObject().layer();
     s.compound = std::make_unique<btCompoundShape>();
-    float mass = std::max(s.mass, minMass);
+    float mass = std::max(s.mass, physics::minMass);
     btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, &emptyShape, s.unitInertia * mass);
     // The start pose goes in here, or the first bounds would reach back to the origin.
     info.m_startWorldTransform = toBt(s.pose.position, s.pose.rotation) * bodyFrame(s);
     info.m_linearDamping = 0.0f;
     info.m_angularDamping = 0.0f;
-    info.m_friction = bodyFriction;
+    info.m_friction = physics::surfaceFriction;
     info.m_restitution = 0.0f;
     s.body = std::make_unique<btRigidBody>(info);
     btRigidBody& b = *s.body;
@@ -93,7 +85,7 @@ void BodyBuilder::applyMass(Rigidbody& rb) {
         b.setMassProps(0.0f, btVector3(0.0f, 0.0f, 0.0f));
         flags |= btCollisionObject::CF_KINEMATIC_OBJECT;  // not static, as setMassProps(0) just marked it
     } else {
-        float m = std::max(s.mass, minMass);
+        float m = std::max(s.mass, physics::minMass);
         b.setMassProps(m, s.unitInertia * m);
     }
     b.setCollisionFlags(flags);

@@ -9,6 +9,11 @@
 
 namespace dirtline::physics {
 
+// Bullet multiplies the two sides' friction; this gives every pair 0.6.
+constexpr float surfaceFriction = 0.7745967f;
+// The lightest mass a body is given, so that a zero in a scene file never divides by zero.
+constexpr float minMass = 1e-7f;
+
 inline btVector3 toBt(const glm::vec3& v) { return btVector3(v.x, v.y, v.z); }
 inline glm::vec3 toGlm(const btVector3& v) { return glm::vec3(v.x(), v.y(), v.z()); }
 inline btQuaternion toBt(const glm::quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }

@@ -19,9 +19,6 @@ using physics::toGlm;
 
 namespace {
 
-// Bullet multiplies the two sides' friction; this gives every pair 0.6.
-constexpr float surfaceFriction = 0.7745967f;
-constexpr float minMass = 1e-7f;
 
 bool isSolid(ShapeKind kind) {
     return kind == ShapeKind::Box || kind == ShapeKind::Sphere || kind == ShapeKind::Capsule;
@@ -282,7 +279,7 @@ void PhysicsWorld::attachStandalone(Collider& c, Rigidbody* follows) {
     int flags = follows ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     if (s.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     o.setCollisionFlags(flags);
-    o.setFriction(surfaceFriction);
+    o.setFriction(physics::surfaceFriction);
     o.setUserPointer(&c);
     o.setUserIndex(ColliderTag);
     // A static object counts as asleep, so Bullet never tests two of them against each other.
@@ -430,7 +427,7 @@ void PhysicsWorld::applyForces(float dt) {
         Rigidbody::State& s = rb->state();
         btRigidBody& b = *s.body;
         if (!s.isKinematic) {
-            float m = std::max(s.mass, minMass);
+            float m = std::max(s.mass, physics::minMass);
             btVector3 v = b.getLinearVelocity() + toBt(s.force / m + s.acceleration) * dt;
             btVector3 w = b.getAngularVelocity() + (b.getInvInertiaTensorWorld() * toBt(s.torque)) * dt +
                           toBt(s.angularAcceleration) * dt;
