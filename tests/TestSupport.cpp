@@ -6,10 +6,16 @@
 #include <iterator>
 #include <stdexcept>
 
+#include <gtest/gtest.h>
+
 namespace dirtline::test {
 
 std::filesystem::path freshFolder(std::string_view name) {
-    std::filesystem::path folder = std::filesystem::path(DIRTLINE_TEST_SCRATCH_DIR) / std::string(name);
+    // CTest runs tests in parallel processes: each test gets folders of its own.
+    std::filesystem::path folder = std::filesystem::path(DIRTLINE_TEST_SCRATCH_DIR);
+    if (const auto* test = ::testing::UnitTest::GetInstance()->current_test_info())
+        folder /= std::string(test->test_suite_name()) + "." + test->name();
+    folder /= std::string(name);
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     return folder;

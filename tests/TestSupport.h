@@ -8,7 +8,8 @@
 
 namespace dirtline::test {
 
-// An empty folder under the build tree, unique to `name`; removed and made anew on each call.
+// An empty folder under the build tree, unique to the running test and `name`; removed and made
+// anew on each call.
 std::filesystem::path freshFolder(std::string_view name);
 
 std::vector<std::uint8_t> readBytes(const std::filesystem::path& file);
