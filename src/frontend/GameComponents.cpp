@@ -4,6 +4,7 @@
 #include "frontend/MainMenu.h"
 #include "frontend/Preload.h"
 #include "input/InputComponents.h"
+#include "scenery/SceneryComponents.h"
 #include "vehicles/VehicleComponents.h"
 #include "platform/app/Engine.h"
 #include "profile/OpponentsStats.h"
@@ -21,6 +22,7 @@ void registerGameComponents(Engine& engine) {
     r.add<GetFocusOnEnable>();
     registerInputComponents(r);
     registerVehicleComponents(r);
+    registerSceneryComponents(r);
 }
 
 }  // namespace dirtline
