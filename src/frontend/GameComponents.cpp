@@ -1,5 +1,6 @@
 #include "frontend/GameComponents.h"
 
+#include "cameras/CameraComponents.h"
 #include "frontend/GetFocusOnEnable.h"
 #include "frontend/MainMenu.h"
 #include "frontend/Preload.h"
@@ -23,6 +24,7 @@ void registerGameComponents(Engine& engine) {
     registerInputComponents(r);
     registerVehicleComponents(r);
     registerSceneryComponents(r);
+    registerCameraComponents(r);
 }
 
 }  // namespace dirtline

@@ -1,0 +1,60 @@
+#pragma once
+// Camera rigs and plain cars (a body and a controller, no wheels, no gravity) built in code, at
+// 50 frames a second so that every frame is one physics step of 0.02 s.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "cameras/CameraComponents.h"
+#include "cameras/CameraController.h"
+#include "cameras/CameraSmoothing.h"
+#include "platform/render/Camera.h"
+#include "vehicles/VehicleScene.h"
+
+namespace dirtline::test {
+
+inline void expectNear(glm::vec3 actual, glm::vec3 expected, float tolerance = 1e-3f) {
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+    EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+
+class CameraScene : public VehicleScene {
+protected:
+    CameraScene() : VehicleScene("cameras") { registerCameraComponents(engine->registry()); }
+
+    // A rig with its camera on a child object; `tune` sets fields before the rig wakes.
+    template <class T, class Tune>
+    T& rig(Tune&& tune, glm::vec3 position = {0, 0, 0}, glm::vec3 euler = {0, 0, 0}) {
+        GameObject& o = engine->createUnactivated("Rig", nullptr, false);
+        o.transform().localPosition = position;
+        o.transform().setEulerAngles(euler);
+        T* controller = o.AddComponent<T>();
+        GameObject& view = engine->createUnactivated("View", &o.transform(), false);
+        view.AddComponent<Camera>();
+        tune(*controller);
+        engine->activate(o);
+        return *controller;
+    }
+    template <class T>
+    T& rig() {
+        return rig<T>([](T&) {});
+    }
+
+    // A car standing at `position`, turned by `euler`, moving at `velocity`.
+    BaseController& plainCar(glm::vec3 position, glm::vec3 euler = {0, 0, 0}, glm::vec3 velocity = {0, 0, 0},
+                             std::string name = "Car") {
+        CarSetup s;
+        s.name = std::move(name);
+        s.solid = false;
+        s.position = position;
+        s.rotation = eulerDegrees(euler);
+        BaseController& c = car(s);
+        c.gameObject().GetComponent<Rigidbody>()->setVelocity(velocity);
+        return c;
+    }
+
+    Transform& view(const CameraController& r) { return r.camera().transform(); }
+};
+
+}  // namespace dirtline::test
