@@ -1,7 +1,181 @@
 #include "ai/VehicleAI.h"
 
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+#include "platform/app/Engine.h"
+#include "platform/ui/Text.h"
+#include "profile/PlayerStats.h"
+#include "race/RaceManager.h"
+#include "race/Waypoints.h"
+#include "vehicles/SolidController.h"
+
 namespace dirtline {
 
-void VehicleAI::fields(FieldVisitor& v) { v("Active", Active); }
+void VehicleAI::fields(FieldVisitor& v) {
+    v("Active", Active);
+    v("TimeBeforeStuck", TimeBeforeStuck);
+    v("MinimalDistanceToNextWaypoint", MinimalDistanceToNextWaypoint);
+    v("FullThrottle", FullThrottle);
+    v("SmallThrottle", SmallThrottle);
+    v("OverrideSteringSpeed", OverrideSteringSpeed);
+    v("SteeringSpeed", SteeringSpeed);
+    v("WayPointsArrayNumber", WayPointsArrayNumber);
+}
+
+// --- set-up -------------------------------------------------------------------------------------
+
+void VehicleAI::Start() {
+    _controller = gameObject().GetComponent<BaseController>();
+    _solidController = gameObject().GetComponent<SolidController>();
+    _raceManager = engine().FindObjectOfType<RaceManager>();
+
+    if (!Active) {
+        GameObject* counter = engine().FindWithTag("lapTxt");
+        lapTxt = counter ? counter->GetComponent<Text>() : nullptr;
+        copyProfileValues();
+    }
+
+    if (_raceManager && !_raceManager->AIWaypoints.empty()) {
+        const auto& paths = _raceManager->AIWaypoints;
+        if (WayPointsArrayNumber < 0 || static_cast<std::size_t>(WayPointsArrayNumber) >= paths.size() ||
+            !paths[static_cast<std::size_t>(WayPointsArrayNumber)])
+            throw std::runtime_error("VehicleAI: the RaceManager has no AIWaypoints path " +
+                                     std::to_string(WayPointsArrayNumber));
+        _AIWaypoints = &paths[static_cast<std::size_t>(WayPointsArrayNumber)]->items;
+        _currentWaypoint = 0;
+        if (!_AIWaypoints->empty()) _targetWaypoint = _AIWaypoints->front();
+    }
+
+    if (_solidController) _onRespawn = _solidController->OnRespawn.Subscribe([this] { ResetAIWaypointToClosest(); });
+}
+
+void VehicleAI::copyProfileValues() {
+    // Scenes without a profile (test tracks started directly) keep the template's values.
+    PlayerStats* profile = PlayerStats::Instance;
+    if (!profile) return;
+    if (_solidController) {
+        _solidController->EngineForce = static_cast<float>(profile->Engine());
+        _solidController->CarGrip = profile->Grip();
+    }
+    if (_controller) _controller->SteeringSpeed = static_cast<float>(profile->Handling());
+    if (_solidController) _solidController->OffroadPenaltyFactor = profile->OffRoad();
+}
+
+// --- per frame ----------------------------------------------------------------------------------
+
+void VehicleAI::Update() {
+    if (Active || !lapTxt || !_controller || !_raceManager) return;
+    const int laps = _raceManager->Laps;
+    const int completed = _controller->CurrentLap();
+    // The last lap's number stays on screen once it is completed.
+    const int lastShown = laps == 2 ? 1 : 2;
+    if (completed > lastShown) return;
+    lapTxt->text = std::to_string(completed + 1) + "/" + std::to_string(laps);
+}
+
+void VehicleAI::LateUpdate() {
+    if (!_controller || !_controller->IsPlaying() || !Active) return;
+    // A car without a racing line has nothing to aim at and is left alone.
+    if (!hasPath()) return;
+    if (OverrideSteringSpeed) _controller->SteeringSpeed = static_cast<float>(SteeringSpeed);
+    if (IsStuck()) {
+        _controller->Respawn();
+        return;
+    }
+    EvaluateNextWaypoint();
+    EvaluateDirection();
+    CalculateValues();
+    _controller->VerticalPosition(_acceleration);
+    _controller->HorizontalPosition(_direction);
+}
+
+float VehicleAI::PlaneDistanceToWaypoints() const {
+    glm::vec3 p = transform().position();
+    return glm::length(glm::vec2(p.x - _targetWaypoint.x, p.z - _targetWaypoint.z));
+}
+
+void VehicleAI::EvaluateNextWaypoint() {
+    if (!hasPath()) return;
+    if (PlaneDistanceToWaypoints() >= static_cast<float>(MinimalDistanceToNextWaypoint)) return;
+    ++_currentWaypoint;
+    if (_currentWaypoint >= static_cast<int>(_AIWaypoints->size())) _currentWaypoint = 0;
+    _targetWaypoint = (*_AIWaypoints)[static_cast<std::size_t>(_currentWaypoint)];
+}
+
+void VehicleAI::EvaluateDirection() {
+    // Tilted (in the air, rolling): the heading says little about the way to go, so the last
+    // angle and side stand.
+    if (_solidController) {
+        float up = _solidController->HorizontalAngle();
+        if (up < 0.9f || up > 1.1f) return;
+    }
+    glm::vec3 t = _targetWaypoint - transform().position();
+    glm::vec3 f = transform().forward();
+    t.y = 0.0f;
+    f.y = 0.0f;
+    float lengths = glm::length(f) * glm::length(t);
+    if (lengths > 1e-15f) {
+        float cosine = glm::clamp(glm::dot(f, t) / lengths, -1.0f, 1.0f);
+        _targetAngleAbsolute = glm::degrees(std::acos(cosine));
+    } else {
+        _targetAngleAbsolute = 0.0f;
+    }
+    _newDirection = glm::cross(f, t).y < 0.0f ? -1 : 1;
+}
+
+void VehicleAI::CalculateValues() {
+    const float a = _targetAngleAbsolute;
+    if (a > _largeAngleDistance) {
+        // Behind: steering the other way swings the nose round while backing up.
+        _direction = static_cast<float>(-_newDirection);
+        _acceleration = _controller && _controller->Speed() > _minimalSpeedForBrakes ? -FullThrottle : SmallThrottle;
+    } else if (a > _smallAngleDistance) {
+        _direction = static_cast<float>(_newDirection);
+        _acceleration = SmallThrottle;
+    } else {
+        _direction = 0.0f;
+        _acceleration = FullThrottle;
+    }
+}
+
+bool VehicleAI::IsStuck() {
+    if (TimeBeforeStuck <= 0.0f) return false;
+    glm::vec3 position = transform().position();
+    if (glm::distance(_lastPosition, position) >= _maximalDistanceStuck) {
+        _lastPosition = position;
+        _stuckTime = 0.0f;
+        return false;
+    }
+    const float now = static_cast<float>(engine().time().time);
+    if (_stuckTime == 0.0f) _stuckTime = now;
+    if (_stuckTime > 0.0f && now - _stuckTime > TimeBeforeStuck) {
+        _stuckTime = 0.0f;
+        return true;
+    }
+    return false;
+}
+
+void VehicleAI::ResetAIWaypointToClosest() {
+    if (!hasPath()) return;
+    const glm::vec3 position = transform().position();
+    const glm::vec3 forward = transform().forward();
+    int best = -1;
+    float bestDistance = 0.0f;
+    for (std::size_t i = 0; i < _AIWaypoints->size(); ++i) {
+        const glm::vec3& point = (*_AIWaypoints)[i];
+        if (glm::dot(point - position, forward) <= 0.0f) continue;
+        float d = glm::distance(point, position);
+        if (best < 0 || d < bestDistance) {
+            best = static_cast<int>(i);
+            bestDistance = d;
+        }
+    }
+    // Nothing ahead (a car put down facing off the line): the current target stands.
+    if (best < 0) return;
+    _currentWaypoint = best;
+    _targetWaypoint = (*_AIWaypoints)[static_cast<std::size_t>(best)];
+}
 
 }  // namespace dirtline
