@@ -1,14 +1,468 @@
 #include "race/RaceManager.h"
 
+#include <algorithm>
+#include <stdexcept>
+
+#include "ai/VehicleAI.h"
+#include "cameras/CameraController.h"
+#include "platform/app/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/physics/Physics.h"
+#include "platform/scene/Resources.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "profile/OpponentsStats.h"
+#include "profile/PlayerStats.h"
+#include "race/Level1Track1.h"
+#include "race/LocalLobbyManager.h"
+#include "race/RaceRanking.h"
+#include "race/RaceResults.h"
+#include "race/VehicleInformation.h"
 #include "race/Waypoints.h"
+#include "vehicles/SolidController.h"
 
 namespace dirtline {
 
+namespace {
+
+using Championship = PlayerStats::ChampionshipType;
+
+PlayerStats& profile() {
+    if (!PlayerStats::Instance) throw std::runtime_error("RaceManager: there is no player profile");
+    return *PlayerStats::Instance;
+}
+
+OpponentsStats& standings() {
+    if (!OpponentsStats::Instance) throw std::runtime_error("RaceManager: there is no standings holder");
+    return *OpponentsStats::Instance;
+}
+
+VehicleInformation& information(const GameObject& car) {
+    auto* info = car.GetComponent<VehicleInformation>();
+    if (!info) throw std::runtime_error("RaceManager: '" + car.name() + "' has no VehicleInformation");
+    return *info;
+}
+
+const std::vector<int>& speeds(const Level1Track1* table, const char* field) {
+    if (!table || table->carSpeeds.empty())
+        throw std::runtime_error(std::string("RaceManager: ") + field + " has no car speeds");
+    return table->carSpeeds;
+}
+
+}  // namespace
+
 void RaceManager::fields(FieldVisitor& v) {
+    v("StartPositions", StartPositions);
+    v("StartAngleDegree", StartAngleDegree);
+    v("BotsFirstInStartingLine", BotsFirstInStartingLine);
+    v("DynamicCameras", DynamicCameras);
+    v("CameraControllers", CameraControllers);
+    v("StartGameCountdown", StartGameCountdown);
+    v("EndGamePanel", EndGamePanel);
+    v("EndGameRanking", EndGameRanking);
+    v("BackButton", BackButton);
+    v("BackToMenuButton", BackToMenuButton);
+    v("CameraChangeButton", CameraChangeButton);
+    v("RespawnButton", RespawnButton);
+    v("ScoreText1", ScoreText1);
+    v("ScoreText2", ScoreText2);
+    v("ScoreText3", ScoreText3);
+    v("lightsArr", lightsArr);
+    v("lightsObj", lightsObj);
+    v("finalPosTxt", finalPosTxt);
+    v("moneyEarned", moneyEarned);
+    v("lombas", lombas);
+    v("prizeMoney", prizeMoney);
     v("ClosedLoopTrack", ClosedLoopTrack);
+    v("FirstFinisherEndsRace", FirstFinisherEndsRace);
     v("Laps", Laps);
+    v("NoCollisions", NoCollisions);
     v("Checkpoints", Checkpoints);
     v("AIWaypoints", AIWaypoints);
+    v("TestHumanPlayers", _humanTemplateNames);
+    v("TestBotPlayers", _botTemplateNames);
+    v("level1Track1", level1Track1);
+    v("level2CarStats", level2CarStats);
+    v("level3CarStats", level3CarStats);
+    v("opponentNames", opponentNames);
+    v("touchControlCanvas", touchControlCanvas);
+}
+
+void RaceManager::operations(OperationTable& ops) {
+    ops.add("ReturnToMenu", this, &RaceManager::ReturnToMenu);
+    ops.add("RetryBtn", this, &RaceManager::RetryBtn);
+    ops.add("OnCameraChange", this, &RaceManager::OnCameraChange);
+}
+
+// --- creation and set-up ----------------------------------------------------------------------
+
+void RaceManager::Awake() {
+    for (const std::string& name : _humanTemplateNames)
+        if (GameObject* t = engine().resources().Load("vehicles/" + name)) TestHumanPlayers.push_back(t);
+    for (const std::string& name : _botTemplateNames)
+        if (GameObject* t = engine().resources().Load("vehicles/" + name)) TestBotPlayers.push_back(t);
+    _humanTemplateNames.clear();
+    _botTemplateNames.clear();
+    // A track opened without the boot scene (vehicle and track tools) has no profile to race
+    // with: the manager then only serves its track data and leaves the engine settings alone.
+    _raceScene = PlayerStats::Instance != nullptr;
+    if (!_raceScene) {
+        Log::info("RaceManager: no player profile; the track runs without a race");
+        return;
+    }
+    // The advertising service does not exist on the desktop build: its initialisation is skipped.
+    engine().time().vSync = false;
+    engine().time().targetFrameRate = 31;
+    if (Checkpoints.empty()) Log::warning("List of checkpoints should be initialized in RaceManager gameobject inspector.");
+    if (StartPositions.empty())
+        Log::warning("List of StartPositions is empty. You should provide at least one start position.");
+    if (!ClosedLoopTrack && Laps >= 2)
+        Log::warning("Track is open and doesn't loop. Laps value is > 1 in RaceManager inspector and will ignored.");
+}
+
+void RaceManager::Start() {
+    if (!_raceScene) return;
+    PlayerStats& stats = profile();
+    switch (stats.championshipType) {
+    case Championship::Rookie:
+        if (lombas) lombas->SetActive(false);
+        break;
+    case Championship::Amateur:
+        if (lombas && stats.CurrentRaceAmateur() >= 3) lombas->SetActive(true);
+        break;
+    case Championship::Professional:
+        if (lombas) lombas->SetActive(true);
+        break;
+    }
+    _isPlaying = false;
+    if (EndGamePanel) EndGamePanel->SetActive(false);
+    if (CameraChangeButton) {
+        CameraChangeButton->onClick.RemoveAllListeners();
+        CameraChangeButton->onClick.AddListener([this] { OnCameraChange(); });
+    }
+    for (Text* t : {ScoreText1, ScoreText2, ScoreText3})
+        if (t) t->text.clear();
+    if (RespawnButton) RespawnButton->gameObject().SetActive(false);
+    _players.clear();
+    OnDisableControlForPlayers = [this] { DisableControlForPlayers(); };
+    OnDisableControlForPlayer = [this](BaseController* car) { DisableControlForPlayer(car); };
+    OnEnableControlForPlayers = [this] { EnableControlForPlayers(); };
+    OnUpdateCountdownText = [this](const std::string& text) { UpdateCountdownText(text); };
+    OnShowEndGameScreen = [this](const std::string& text) { ShowEndGameScreen(text); };
+    OnUpdatePlayersList = [this] { return UpdatePlayersList(); };
+    for (Button* b : {BackButton, BackToMenuButton})
+        if (b) {
+            b->onClick.RemoveAllListeners();
+            b->onClick.AddListener([this] { ReturnToMenu(); });
+        }
+    InitTestMode();
+    ManagerStart();
+}
+
+void RaceManager::InitTestMode() {
+    _testMode = true;
+    PlayerStats& stats = profile();
+    // The engine draws nothing yet: the choice is kept for the main camera's post-processing.
+    _antiAliasing = stats.UseAA() == 1 ? AntiAliasing::FastApproximate : AntiAliasing::None;
+
+    ShuffleArray(TestBotPlayers);
+    for (std::size_t i = 0; i < TestBotPlayers.size(); ++i) {
+        GameObject& bot = *TestBotPlayers[i];
+        int speed = 0;
+        switch (stats.championshipType) {
+        case Championship::Rookie: {
+            int s = speeds(level1Track1, "level1Track1")[0];
+            speed = Random::Range(s, s + 4);
+            break;
+        }
+        case Championship::Amateur: {
+            int s = speeds(level2CarStats, "level2CarStats")[0];
+            speed = Random::Range(s + 10, s + 14);
+            break;
+        }
+        case Championship::Professional: {
+            int s = speeds(level3CarStats, "level3CarStats")[0];
+            speed = Random::Range(s + 15, s + 19);
+            break;
+        }
+        }
+        if (auto* solid = bot.GetComponent<SolidController>()) solid->EngineForce = static_cast<float>(speed);
+        information(bot).LobbyName = opponentNames.at(i);
+    }
+
+    if (!TestHumanPlayers.empty()) {
+        GameObject& human = *TestHumanPlayers.front();
+        if (auto* solid = human.GetComponent<SolidController>()) {
+            solid->EngineForce = static_cast<float>(stats.Engine());
+            solid->CarGrip = stats.Grip();
+            solid->SteeringSpeed = static_cast<float>(stats.Handling());
+            solid->OffroadPenaltyFactor = stats.OffRoad();
+            solid->DamperConstant = static_cast<float>(stats.Suspension());
+        }
+        information(human).LobbyName = stats.Name_();
+    }
+
+    LocalLobbyManager& lobby = LocalLobbyManager::Instance(engine());
+    int position = 0;
+    for (GameObject* t : TestHumanPlayers) {
+        if (!t->GetComponent<BaseController>()) {
+            Log::warning(t->name() +
+                         " can't be instantiated for test mode. Test mode needs a prefab with a BaseController Component.");
+            continue;
+        }
+        lobby.AddPlayer({position++, information(*t).LobbyName, t->name(), false});
+    }
+    for (GameObject* t : TestBotPlayers) {
+        if (!t->GetComponent<BaseController>() || !t->GetComponent<VehicleAI>()) {
+            Log::warning(t->name() + " can't be instantiated for test mode. AI Test mode needs a prefab with a "
+                                     "BaseController and VehicleAI Component.");
+            continue;
+        }
+        lobby.AddPlayer({position++, information(*t).LobbyName, t->name(), true});
+    }
+}
+
+void RaceManager::ManagerStart() {
+    InitPlayers();
+    UpdateNoPlayersCollisions();
+    OnDisableControlForPlayers();
+    RunStartCountdown();
+}
+
+void RaceManager::UpdateNoPlayersCollisions() {
+    if (!NoCollisions) return;
+    int actors = engine().layers().NameToLayer("Actors");
+    engine().requireSystem<Physics>("physics").IgnoreLayerCollision(actors, actors, true);
+}
+
+void RaceManager::InitPlayers() {
+    std::vector<LocalLobbyPlayer> grid;
+    for (const auto& [position, record] : LocalLobbyManager::Instance(engine()).Players()) grid.push_back(record);
+    if (BotsFirstInStartingLine)
+        std::stable_partition(grid.begin(), grid.end(), [](const LocalLobbyPlayer& p) { return p.IsBot; });
+
+    std::vector<Transform*> humans, bots;
+    if (StartPositions.size() < grid.size()) {
+        Log::warning("You only have " + std::to_string(StartPositions.size()) +
+                     " start positions in your scene but have " + std::to_string(grid.size()) +
+                     " players ready to start. Either remove players or add more Start positions in your scene.");
+    } else {
+        glm::quat heading = glm::angleAxis(glm::radians(static_cast<float>(StartAngleDegree)), glm::vec3(0, 1, 0));
+        for (std::size_t k = 0; k < grid.size(); ++k) {
+            const LocalLobbyPlayer& record = grid[k];
+            GameObject* t = engine().resources().Load("vehicles/" + record.VehicleName);
+            if (!t) throw std::runtime_error("RaceManager: no car template 'vehicles/" + record.VehicleName + "'");
+            GameObject& car = engine().Instantiate(*t, StartPositions[k], heading);
+            SetPlayer(record.Position, car.GetComponent<BaseController>());
+            car.setName(record.Name);
+            if (auto* ai = car.GetComponent<VehicleAI>()) ai->Active = record.IsBot;
+            (record.IsBot ? bots : humans).push_back(&car.transform());
+        }
+    }
+
+    std::vector<CameraController*> available;
+    for (CameraController* camera : CameraControllers) {
+        if (!camera) return;
+        camera->gameObject().SetActive(false);
+        if (humans.size() < 2 || !camera->IsSinglePlayerCamera()) {
+            camera->BotPlayers = bots;
+            camera->HumanPlayers = humans;
+            available.push_back(camera);
+        }
+    }
+    if (humans.size() == 1) InitRespawnButton(humans.front()->gameObject());
+    _cameraControllersAvailable = available;
+    if (DynamicCameras) {
+        if (!_cameraControllersAvailable.empty())
+            ChangeActiveCameraController(profile().CameraType());
+        else
+            Log::error("No camera available found. Please ensure at least one camera is configurated in RaceManager inspector.");
+    }
+}
+
+void RaceManager::ChangeActiveCameraController(int index) {
+    for (std::size_t i = 0; i < _cameraControllersAvailable.size(); ++i)
+        _cameraControllersAvailable[i]->gameObject().SetActive(static_cast<int>(i) == index);
+}
+
+void RaceManager::InitRespawnButton(GameObject& car) {
+    if (!RespawnButton) return;
+    RespawnButton->onClick.RemoveAllListeners();
+    if (auto* solid = car.GetComponent<SolidController>()) {
+        RespawnButton->onClick.AddListener([solid] { solid->Respawn(); });
+        RespawnButton->gameObject().SetActive(true);
+    }
+}
+
+// --- players map --------------------------------------------------------------------------------
+
+BaseController* RaceManager::Player(int position) const {
+    for (const auto& [key, car] : _players)
+        if (key == position) return car;
+    throw std::out_of_range("RaceManager: no car at position " + std::to_string(position));
+}
+
+bool RaceManager::HasPlayer(int position) const {
+    return std::any_of(_players.begin(), _players.end(), [&](const auto& p) { return p.first == position; });
+}
+
+void RaceManager::SetPlayer(int position, BaseController* car) {
+    for (auto& [key, existing] : _players)
+        if (key == position) {
+            existing = car;
+            return;
+        }
+    _players.emplace_back(position, car);
+}
+
+StandingsMap RaceManager::JoinDictionaryValues(const StandingsMap& raceStandings, const StandingsMap& overalStandings) {
+    return RaceResults::JoinDictionaryValues(raceStandings, overalStandings);
+}
+
+// --- race loop ----------------------------------------------------------------------------------
+
+std::vector<BaseController*> RaceManager::UpdatePlayersList() {
+    std::vector<BaseController*> out;
+    out.reserve(_players.size());
+    for (const auto& [position, car] : _players) out.push_back(car);
+    return out;
+}
+
+void RaceManager::RunStartCountdown() { StartCoroutine(StartCountdown()); }
+
+Routine RaceManager::StartCountdown() {
+    if (!EndGamePanel) {
+        co_await WaitSeconds{0.2};
+    } else {
+        lightsArr.at(0)->gameObject().SetActive(true);
+        co_await WaitSeconds{2};
+        for (std::size_t i = 1; i <= 3; ++i) {
+            lightsArr.at(i - 1)->gameObject().SetActive(false);
+            lightsArr.at(i)->gameObject().SetActive(true);
+            co_await WaitSeconds{i < 3 ? 2.0 : 0.2};
+        }
+    }
+    if (lightsObj) lightsObj->SetActive(false);
+    _isPlaying = true;
+    for (CameraController* camera : _cameraControllersAvailable) camera->GameHasStarted = true;
+    OnEnableControlForPlayers();
+    OnUpdateCountdownText("GO !");
+    co_await WaitSeconds{1};
+    OnUpdateCountdownText("");
+}
+
+void RaceManager::UpdateCountdownText(const std::string& text) {
+    if (!StartGameCountdown) return;
+    if (text.empty())
+        StartGameCountdown->gameObject().SetActive(false);
+    else
+        StartGameCountdown->text = text;
+}
+
+void RaceManager::EnableControlForPlayers() {
+    LocalLobbyManager& lobby = LocalLobbyManager::Instance(engine());
+    int n = static_cast<int>(lobby.Players().size());
+    for (int key = 0; key < n; ++key)
+        if (HasPlayer(key)) Player(key)->EnableControls(lobby.GetPlayer(key).IsBot ? -1 : key);
+}
+
+void RaceManager::DisableControlForPlayers() {
+    int n = static_cast<int>(LocalLobbyManager::Instance(engine()).Players().size());
+    for (int key = 0; key < n; ++key)
+        if (HasPlayer(key)) Player(key)->DisableControls();
+}
+
+void RaceManager::DisableControlForPlayer(BaseController* car) { car->DisableControls(); }
+
+void RaceManager::Update() {
+    if (!_isPlaying || !EndGamePanel) return;
+    std::vector<BaseController*> ranked = RaceRanking::Sort(OnUpdatePlayersList());
+    if (ranked.empty()) return;
+
+    if (FirstFinisherEndsRace) {
+        if (!ranked.front()->HasJustFinished(1)) return;
+        OnDisableControlForPlayers();
+        _isPlaying = false;
+        ShowFinalRanking(ranked);
+        return;
+    }
+
+    for (BaseController* car : ranked)
+        if (car->HasJustFinished(_currentFinisherRank)) {
+            OnDisableControlForPlayer(car);
+            ++_currentFinisherRank;
+            RecordRacePoints(*car);
+        }
+    if (std::any_of(ranked.begin(), ranked.end(), [](const BaseController* c) { return c->FinalRank() == 0; })) return;
+    OnDisableControlForPlayers();
+    _isPlaying = false;
+    RaceResults::UpdateStandings(profile(), standings(), otherPlayers);
+    // The advertising service does not exist on the desktop build: no interstitial advert here.
+    ShowFinalRanking(ranked);
+}
+
+void RaceManager::OnCameraChange() {
+    // With no cameras there is nothing to cycle through (and no modulo to take).
+    if (CameraControllers.empty()) return;
+    _currentCamera = (_currentCamera + 1) % static_cast<int>(CameraControllers.size());
+    ChangeActiveCameraController(_currentCamera);
+}
+
+// --- results ------------------------------------------------------------------------------------
+
+void RaceManager::RecordRacePoints(BaseController& car) {
+    VehicleInformation& info = information(car.gameObject());
+    info.CalculateRacePoints(car.FinalRank());
+    // Driver names key the points, so a name met twice is refused rather than merged.
+    if (otherPlayers.contains(info.LobbyName))
+        throw std::runtime_error("RaceManager: driver '" + info.LobbyName + "' already has race points");
+    otherPlayers.set(info.LobbyName, info.racePoints);
+    PlayerStats& stats = profile();
+    std::string_view key = RaceResults::RaceDictionaryKey(stats.championshipType);
+    if (!key.empty()) stats.store().Save(otherPlayers, key);
+}
+
+void RaceManager::ShowFinalRanking(const std::vector<BaseController*>& playersRank) {
+    if (touchControlCanvas) touchControlCanvas->alpha = 0.0f;
+    PlayerStats& stats = profile();
+    const std::string playerName = stats.Name_();
+    std::string ranking;
+    int place = 0;
+    for (std::size_t i = 0; i < playersRank.size(); ++i) {
+        const std::string& name = playersRank[i]->gameObject().name();
+        ranking += "\r\n" + name;
+        if (name == playerName) place = static_cast<int>(i);
+    }
+    if (std::optional<RaceResults::Prize> prize = RaceResults::PrizeFor(stats.championshipType, place + 1)) {
+        if (finalPosTxt) finalPosTxt->text = prize->finalPosText;
+        if (moneyEarned) moneyEarned->text = prize->moneyEarnedText;
+        prizeMoney = prize->cash;
+    }
+    stats.SetCash(stats.Cash() + prizeMoney);
+    OnShowEndGameScreen(ranking);
+    RaceResults::SetRaceIndex(stats, RaceResults::RaceIndex(stats) + 1);
+}
+
+void RaceManager::ShowEndGameScreen(const std::string& text) {
+    if (EndGameRanking) EndGameRanking->text = text;
+    if (EndGamePanel) EndGamePanel->SetActive(true);
+}
+
+void RaceManager::ReturnToMenu() {
+    if (std::optional<std::string> scene = RaceResults::MenuSceneFor(profile()))
+        engine().scenes().LoadScene(*scene);
+    else
+        Log::warning("In Test Mode, you can't quit current scene.");
+}
+
+void RaceManager::RetryBtn(const std::string& trackName) {
+    PlayerStats& stats = profile();
+    RaceResults::SetRaceIndex(stats, RaceResults::RaceIndex(stats) - 1);
+    stats.store().Delete(RaceResults::RaceStandingsKey(stats.championshipType));
+    engine().scenes().LoadScene(trackName);
 }
 
 }  // namespace dirtline

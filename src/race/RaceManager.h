@@ -1,25 +1,164 @@
 #pragma once
-// The race controller, one per race scene and found by type (not a singleton). For now it holds
-// only the track data the cars read: the checkpoint volumes in driving order, the lap count, the
-// loop flag and the AI racing lines. The race set-up (grid, entrants, cameras) and the race loop
-// (countdown, live ranking, results) are built on it later.
+// The race controller, one per race scene and found by type (not a singleton). Cars and AI drivers
+// read its track data (checkpoints in driving order, laps, the loop flag, the racing lines). When
+// the scene starts it tunes the car templates, registers the entrants, puts the cars on the grid
+// and hands them to the player or their AI drivers; then it runs the start lights, ranks the cars
+// every frame, ends the race in one of two finish modes and shows the results. The race loop calls
+// the hooks below rather than the operations, so a derived manager can replace single steps.
+#include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/core/Random.h"
 #include "platform/scene/Component.h"
+#include "profile/StandingsMap.h"
 
 namespace dirtline {
 
+class BaseController;
+class Button;
+class CameraController;
+class CanvasGroup;
+class Image;
+class Level1Track1;
+class Text;
 class Waypoints;
 
 class RaceManager : public Behaviour {
     DIRTLINE_COMPONENT(RaceManager)
 public:
+    // The anti-aliasing the race asks of the main camera's post-processing. The engine's camera has
+    // no post-processing yet, so the choice is kept here for it to read.
+    enum class AntiAliasing { None = 0, FastApproximate = 1 };
+    using PlayerMap = std::vector<std::pair<int, BaseController*>>;
+
+    // Scene settings.
+    std::vector<glm::vec3> StartPositions;  // grid slots, in grid order
+    int StartAngleDegree = 0;               // heading of every car on its slot
+    bool BotsFirstInStartingLine = true;
+    bool DynamicCameras = false;            // the manager activates the race camera itself
+    std::vector<CameraController*> CameraControllers;
+    Text* StartGameCountdown = nullptr;
+    GameObject* EndGamePanel = nullptr;     // without it the lights and the race loop do not run
+    Text* EndGameRanking = nullptr;
+    Button* BackButton = nullptr;
+    Button* BackToMenuButton = nullptr;
+    Button* CameraChangeButton = nullptr;
+    Button* RespawnButton = nullptr;
+    Text* ScoreText1 = nullptr;
+    Text* ScoreText2 = nullptr;
+    Text* ScoreText3 = nullptr;
+    std::vector<Image*> lightsArr;          // the start lights, at least four
+    GameObject* lightsObj = nullptr;        // the light gantry
+    Text* finalPosTxt = nullptr;
+    Text* moneyEarned = nullptr;
+    GameObject* lombas = nullptr;           // track bumps, on by championship progress
+    int prizeMoney = 0;
     bool ClosedLoopTrack = true;
+    bool FirstFinisherEndsRace = true;
     int Laps = 3;
+    bool NoCollisions = false;
     std::vector<GameObject*> Checkpoints;
     std::vector<Waypoints*> AIWaypoints;
+    // Car templates from the resource library; element 0 of the human list is the player's car.
+    // Scene files name them by template name (the path after "vehicles/").
+    std::vector<GameObject*> TestHumanPlayers;
+    std::vector<GameObject*> TestBotPlayers;
+    Level1Track1* level1Track1 = nullptr;   // opponent speeds: Rookie
+    Level1Track1* level2CarStats = nullptr; // Amateur
+    Level1Track1* level3CarStats = nullptr; // Professional
+    std::vector<std::string> opponentNames; // by opponent index
+    CanvasGroup* touchControlCanvas = nullptr;
+
+    // Race points of this race by driver name, in finishing order.
+    StandingsMap otherPlayers;
+
+    // Hooks the race loop calls; Start sets each to the operation of the same name.
+    std::function<void()> OnDisableControlForPlayers;
+    std::function<void(BaseController*)> OnDisableControlForPlayer;
+    std::function<void()> OnEnableControlForPlayers;
+    std::function<void(const std::string&)> OnUpdateCountdownText;
+    std::function<void(const std::string&)> OnShowEndGameScreen;
+    std::function<std::vector<BaseController*>()> OnUpdatePlayersList;
 
     void fields(FieldVisitor& v) override;
+    void operations(OperationTable& ops) override;
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+    // Set-up.
+    virtual void InitTestMode();
+    virtual void ManagerStart();
+    virtual void UpdateNoPlayersCollisions();
+    virtual void InitPlayers();
+    virtual void ChangeActiveCameraController(int index);
+    virtual void InitRespawnButton(GameObject& car);
+
+    // Race loop.
+    virtual std::vector<BaseController*> UpdatePlayersList();
+    virtual void RunStartCountdown();
+    virtual void UpdateCountdownText(const std::string& text);
+    virtual void EnableControlForPlayers();
+    virtual void DisableControlForPlayers();
+    virtual void DisableControlForPlayer(BaseController* car);
+    virtual void OnCameraChange();
+
+    // Results.
+    virtual void ShowFinalRanking(const std::vector<BaseController*>& playersRank);
+    virtual void ShowEndGameScreen(const std::string& text);
+    virtual void ReturnToMenu();
+    void RetryBtn(const std::string& trackName);
+    static StandingsMap JoinDictionaryValues(const StandingsMap& raceStandings, const StandingsMap& overalStandings);
+
+    // A random cyclic permutation: every element leaves its place.
+    template <class T>
+    static void ShuffleArray(std::vector<T>& a);
+
+    // The race's cars by entrant position, in the order they were put on the grid.
+    const PlayerMap& Players() const { return _players; }
+    void SetPlayers(PlayerMap players) { _players = std::move(players); }
+    BaseController* Player(int position) const;
+    bool HasPlayer(int position) const;
+
+    bool isPlaying() const { return _isPlaying; }
+    bool testMode() const { return _testMode; }
+    int currentCamera() const { return _currentCamera; }
+    int currentFinisherRank() const { return _currentFinisherRank; }
+    const std::vector<CameraController*>& cameraControllersAvailable() const { return _cameraControllersAvailable; }
+    AntiAliasing antiAliasing() const { return _antiAliasing; }
+
+protected:
+    // The countdown as a timed sequence; RunStartCountdown starts it.
+    Routine StartCountdown();
+    // Race points of a car that has just been given its place (every-car-finishes mode).
+    void RecordRacePoints(BaseController& car);
+    void SetPlayer(int position, BaseController* car);
+
+    int _currentCamera = 0;
+    std::vector<CameraController*> _cameraControllersAvailable;
+    bool _isPlaying = false;
+    bool _testMode = false;
+    int _currentFinisherRank = 1;
+
+private:
+    // Template names from the scene file, looked up in the resource library at creation.
+    std::vector<std::string> _humanTemplateNames;
+    std::vector<std::string> _botTemplateNames;
+    PlayerMap _players;
+    bool _raceScene = false;  // a profile was live at creation: the race is set up and run
+    AntiAliasing _antiAliasing = AntiAliasing::None;
 };
+
+template <class T>
+void RaceManager::ShuffleArray(std::vector<T>& a) {
+    // j never equals i: the classic cyclic shuffle.
+    for (std::size_t i = a.size(); i-- > 1;) {
+        std::size_t j = static_cast<std::size_t>(Random::Range(0, static_cast<int>(i)));
+        std::swap(a[i], a[j]);
+    }
+}
 
 }  // namespace dirtline

@@ -3,6 +3,7 @@
 #include "ai/VehicleAI.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "race/DeathGround.h"
+#include "race/RaceComponents.h"
 #include "race/RaceManager.h"
 #include "race/Waypoints.h"
 #include "vehicles/BaseController.h"
@@ -35,6 +36,7 @@ void registerVehicleComponents(ComponentRegistry& r) {
     r.add<SolidWheelBehaviour>(20);
     r.add<VehicleAI>(30);
     r.add<PlayerCar>(40);
+    registerRaceComponents(r);
 }
 
 }  // namespace dirtline

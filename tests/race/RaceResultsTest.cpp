@@ -1,0 +1,269 @@
+// Race results: the player's prize by place and championship, race points, the standings merge
+// after the first and later races, and where the back and retry buttons lead.
+#include <gtest/gtest.h>
+
+#include "race/RaceResults.h"
+#include "race/RaceScene.h"
+
+namespace dirtline::test {
+namespace {
+
+using Championship = PlayerStats::ChampionshipType;
+
+class RaceResultsTest : public RaceScene {
+protected:
+    RaceResultsTest() : RaceScene("race_results") {}
+
+    // The player and seven opponents, set up and past "GO !".
+    RaceManager& eightCarRace(bool everyCarFinishes) {
+        RaceManager& m = start({.bots = {"RaceCar1", "RaceCar2", "RaceCar3", "RaceCar4", "RaceCar5", "RaceCar6", "RaceCar7"},
+                                .firstFinisherEndsRace = !everyCarFinishes});
+        go();
+        return m;
+    }
+    // The race's cars with the player at `place` (1-based) and the opponents in grid order.
+    std::vector<BaseController*> rankingWithPlayerAt(RaceManager& m, int place) {
+        std::vector<BaseController*> out;
+        for (const auto& [position, c] : m.Players())
+            if (position != 0) out.push_back(c);
+        out.insert(out.begin() + (place - 1), m.Player(0));
+        return out;
+    }
+};
+
+TEST_F(RaceResultsTest, ThePlayersPlaceSetsThePrizeTextsAndCashOfTheChampionship) {
+    struct Case {
+        Championship championship;
+        int place;
+        const char* finalPos;
+        const char* money;
+        int cash;
+    };
+    const Case cases[] = {
+        {Championship::Rookie, 1, "Finished 1st", "Cash : 4500$", 4500},
+        {Championship::Rookie, 2, "Finished 2nd", "Cash : 3000$", 3000},
+        {Championship::Rookie, 3, "Finished 3rd", "Cash : 2000$", 2000},
+        {Championship::Rookie, 4, "Finished 4th", "Cash : 1000$", 1000},
+        {Championship::Amateur, 1, "Finished 1st ", "Cash : 6000$", 6000},
+        {Championship::Amateur, 2, "Finished 2nd", "Cash : 4500$", 4500},
+        {Championship::Amateur, 3, "Finished 3rd", "Cash : 3500$", 3500},
+        {Championship::Amateur, 4, "Finished 4th", "Cash : 2000$", 2000},
+        {Championship::Professional, 1, "Finished 1st", "Cash : 8500$", 8500},
+        {Championship::Professional, 2, "Finished 2nd", "Cash : 7000$", 7000},
+        {Championship::Professional, 3, "Finished 3rd", "Cash : 5500$", 5500},
+        {Championship::Professional, 4, "Finished 4th", "Cash : 3500$", 3500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(c.championship) << ", place " << c.place);
+        std::optional<RaceResults::Prize> prize = RaceResults::PrizeFor(c.championship, c.place);
+        ASSERT_TRUE(prize);
+        EXPECT_EQ(prize->finalPosText, c.finalPos);
+        EXPECT_EQ(prize->moneyEarnedText, c.money);
+        EXPECT_EQ(prize->cash, c.cash);
+    }
+    for (int place : {0, 5, 8, 9}) EXPECT_FALSE(RaceResults::PrizeFor(Championship::Rookie, place)) << place;
+}
+
+TEST_F(RaceResultsTest, AmateurWinnerGetsTheTextWithTheTrailingBlankAndTheCash) {
+    stats().championshipType = Championship::Amateur;
+    stats().SetCurrentRaceAmateur(2);
+    stats().SetCash(100);
+    RaceManager& m = eightCarRace(false);
+    m.ShowFinalRanking(rankingWithPlayerAt(m, 1));
+    EXPECT_EQ(m.finalPosTxt->text, "Finished 1st ");
+    EXPECT_EQ(m.moneyEarned->text, "Cash : 6000$");
+    EXPECT_EQ(m.prizeMoney, 6000);
+    EXPECT_EQ(stats().Cash(), 6100);
+    EXPECT_EQ(stats().CurrentRaceAmateur(), 3);
+    EXPECT_EQ(stats().CurrentRaceRookie(), 0);
+    // The panel shows the ranking, one line per car, and the touch controls fade out.
+    EXPECT_TRUE(m.EndGamePanel->activeSelf());
+    EXPECT_EQ(m.EndGameRanking->text.substr(0, 8), "\r\nPlayer");
+    EXPECT_EQ(std::count(m.EndGameRanking->text.begin(), m.EndGameRanking->text.end(), '\n'), 8);
+    EXPECT_EQ(m.touchControlCanvas->alpha, 0.0f);
+}
+
+TEST_F(RaceResultsTest, FifthPlaceLeavesTextsAndCashButStillAdvancesTheRace) {
+    stats().SetCash(100);
+    RaceManager& m = eightCarRace(false);
+    m.ShowFinalRanking(rankingWithPlayerAt(m, 5));
+    EXPECT_EQ(m.finalPosTxt->text, "scene place");
+    EXPECT_EQ(m.moneyEarned->text, "scene cash");
+    EXPECT_EQ(m.prizeMoney, 0);
+    EXPECT_EQ(stats().Cash(), 100);
+    EXPECT_EQ(stats().CurrentRaceRookie(), 1);
+}
+
+TEST_F(RaceResultsTest, APlayerNameMissingFromTheRankingCountsAsFirstPlace) {
+    RaceManager& m = eightCarRace(false);
+    stats().SetName_("Somebody else");
+    m.ShowFinalRanking(rankingWithPlayerAt(m, 6));
+    EXPECT_EQ(m.finalPosTxt->text, "Finished 1st");
+    EXPECT_EQ(m.prizeMoney, 4500);
+}
+
+TEST_F(RaceResultsTest, RacePointsFollowThePlaceTableAndOtherPlacesKeepTheValue) {
+    VehicleInformation& info = widget<VehicleInformation>("Info");
+    const int expected[] = {12, 10, 8, 5, 4, 3, 2, 1};
+    for (int place = 1; place <= 8; ++place) {
+        info.CalculateRacePoints(place);
+        EXPECT_EQ(info.racePoints, expected[place - 1]) << place;
+    }
+    for (int place : {0, 9, -1}) {
+        info.racePoints = 77;
+        info.CalculateRacePoints(place);
+        EXPECT_EQ(info.racePoints, 77) << place;
+    }
+}
+
+TEST_F(RaceResultsTest, JoiningSumsByNameInOrderOfFirstAppearanceAndLeavesTheArguments) {
+    const StandingsMap overall{{"A", 12}, {"B", 10}};
+    const StandingsMap race{{"B", 12}, {"C", 10}};
+    StandingsMap joined = RaceManager::JoinDictionaryValues(race, overall);
+    EXPECT_EQ(entries(joined), entries(StandingsMap{{"A", 12}, {"B", 22}, {"C", 10}}));
+    EXPECT_EQ(entries(overall), entries(StandingsMap{{"A", 12}, {"B", 10}}));
+    EXPECT_EQ(entries(race), entries(StandingsMap{{"B", 12}, {"C", 10}}));
+    EXPECT_EQ(entries(RaceManager::JoinDictionaryValues({{"X", 1}}, {})), entries(StandingsMap{{"X", 1}}));
+}
+
+// Every car finishes, one a frame, in an order that is not grid order; the Amateur race saves its
+// points after every finisher and, being the first race, replaces the overall standings.
+TEST_F(RaceResultsTest, FirstRaceWithEightFinishersSetsTheOverallStandingsToTheRacePoints) {
+    stats().championshipType = Championship::Amateur;
+    standings().SetRaceStandingsAmateur({{"Old", 3}});
+    RaceManager& m = eightCarRace(true);
+    const std::vector<std::string> order{"Bot3", "Player", "Bot1", "Bot7", "Bot2", "Bot6", "Bot5", "Bot4"};
+    StandingsMap expected;
+    const int points[] = {12, 10, 8, 5, 4, 3, 2, 1};
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        SCOPED_TRACE(order[i]);
+        EXPECT_FALSE(m.EndGamePanel->activeSelf());
+        BaseController& c = car(m, order[i]);
+        finish(m, c);
+        engine->frame(0.01);
+        EXPECT_EQ(c.FinalRank(), static_cast<int>(i) + 1);
+        EXPECT_FALSE(c.IsPlaying());
+        expected.set(order[i], points[i]);
+        EXPECT_EQ(entries(store().Load<StandingsMap>("RaceDictionaryAmateur")), entries(expected));
+    }
+    EXPECT_TRUE(m.EndGamePanel->activeSelf());
+    EXPECT_FALSE(m.isPlaying());
+    EXPECT_EQ(entries(m.otherPlayers), entries(expected));
+    EXPECT_EQ(entries(standings().OverallStandingsAmateur()), entries(expected));
+    EXPECT_EQ(entries(standings().RaceStandingsAmateur()), entries(StandingsMap{{"Old", 3}}));
+    EXPECT_EQ(m.finalPosTxt->text, "Finished 2nd");
+    EXPECT_EQ(stats().CurrentRaceAmateur(), 1);
+}
+
+TEST_F(RaceResultsTest, LaterRaceStoresTheRaceStandingsAndAddsThemToTheOverall) {
+    stats().championshipType = Championship::Professional;
+    stats().SetCurrentRacePro(1);
+    stats().SetName_("B");
+    standings().SetOverallStandingsPro({{"A", 12}, {"B", 10}});
+    RaceManager& m = build({.bots = {"RaceCar1"}, .firstFinisherEndsRace = false});
+    m.opponentNames = {"C"};
+    engine->frame(0.01);
+    startTime = engine->time().time;
+    go();
+    finish(m, car(m, "B"));
+    engine->frame(0.01);
+    finish(m, car(m, "C"));
+    engine->frame(0.01);
+    EXPECT_EQ(entries(standings().RaceStandingsPro()), entries(StandingsMap{{"B", 12}, {"C", 10}}));
+    EXPECT_EQ(entries(standings().OverallStandingsPro()), entries(StandingsMap{{"A", 12}, {"B", 22}, {"C", 10}}));
+    EXPECT_EQ(entries(store().Load<StandingsMap>("RaceDictionaryPro")), entries(StandingsMap{{"B", 12}, {"C", 10}}));
+    EXPECT_EQ(stats().CurrentRacePro(), 2);
+}
+
+TEST_F(RaceResultsTest, ARookieRaceSavesNoRaceDictionary) {
+    RaceManager& m = start({.bots = {"RaceCar1"}, .firstFinisherEndsRace = false});
+    go();
+    finish(m, car(m, "Bot1"));
+    engine->frame(0.01);
+    finish(m, car(m, "Player"));
+    engine->frame(0.01);
+    ASSERT_TRUE(m.EndGamePanel->activeSelf());
+    EXPECT_FALSE(store().Exists("RaceDictionaryAmateur"));
+    EXPECT_FALSE(store().Exists("RaceDictionaryPro"));
+    EXPECT_EQ(entries(standings().OverallStandingsRookie()), entries(StandingsMap{{"Bot1", 12}, {"Player", 10}}));
+}
+
+TEST_F(RaceResultsTest, NinthPlaceEntersTheCarsOwnRacePoints) {
+    carTemplate("RaceCar8").GetComponent<VehicleInformation>()->racePoints = 7;
+    RaceManager& m = start({.bots = {"RaceCar1", "RaceCar2", "RaceCar3", "RaceCar4", "RaceCar5", "RaceCar6",
+                                     "RaceCar7", "RaceCar8"},
+                            .firstFinisherEndsRace = false});
+    go();
+    // The opponent on RaceCar8 finishes last; which opponent name it carries depends on the shuffle.
+    std::string last;
+    for (const auto& [position, c] : m.Players())
+        if (position != 0 && c->gameObject().GetComponent<VehicleInformation>()->racePoints == 7) last = c->gameObject().name();
+    ASSERT_FALSE(last.empty());
+    for (const auto& [position, c] : m.Players())
+        if (c->gameObject().name() != last) finish(m, *c);
+    engine->frame(0.01);
+    finish(m, car(m, last));
+    engine->frame(0.01);
+    ASSERT_EQ(car(m, last).FinalRank(), 9);
+    EXPECT_EQ(m.otherPlayers.find(last), 7);
+    EXPECT_EQ(m.otherPlayers.size(), 9u);
+}
+
+TEST_F(RaceResultsTest, BackButtonLeadsToTheMenuUntilTheSeventhRaceThenToTheClosingScene) {
+    struct Case {
+        Championship championship;
+        int indexBefore;  // the race just run
+        const char* scene;
+    };
+    const Case cases[] = {
+        {Championship::Rookie, 5, "Menu_Choose_Race_Rookie"},
+        {Championship::Rookie, 6, "End_Championship"},
+        {Championship::Amateur, 0, "Menu_Choose_Race_Amateur"},
+        {Championship::Amateur, 6, "End_Championship"},
+        {Championship::Professional, 5, "Menu_Choose_Race_Pro"},
+        {Championship::Professional, 6, "End_Championship"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(c.championship) << ", race " << c.indexBefore);
+        stats().championshipType = c.championship;
+        RaceResults::SetRaceIndex(stats(), c.indexBefore);
+        RaceManager& m = start({.bots = {"RaceCar1"}});
+        go();
+        m.ShowFinalRanking(m.UpdatePlayersList());
+        m.BackButton->Press();
+        EXPECT_EQ(engine->scenes().pendingLoad(), c.scene);
+        engine->Destroy(m.gameObject());
+        engine->frame(0.01);  // the load of a scene without objects
+    }
+}
+
+TEST_F(RaceResultsTest, BackButtonOutsideTheChampionshipsOnlyWarns) {
+    RaceManager& m = start({});
+    stats().championshipType = static_cast<Championship>(3);
+    m.BackButton->Press();
+    EXPECT_FALSE(engine->scenes().pendingLoad());
+    EXPECT_TRUE(Log::contains(LogLevel::Warning, "In Test Mode, you can't quit current scene."));
+}
+
+TEST_F(RaceResultsTest, RetryUndoesTheAdvanceDeletesTheRaceStandingsAndReloadsTheTrack) {
+    stats().championshipType = Championship::Amateur;
+    stats().SetCurrentRaceAmateur(3);
+    standings().SetOverallStandingsAmateur({{"Player", 30}});
+    RaceManager& m = start({.bots = {"RaceCar1"}, .firstFinisherEndsRace = false});
+    go();
+    finish(m, car(m, "Player"));
+    engine->frame(0.01);
+    finish(m, car(m, "Bot1"));
+    engine->frame(0.01);
+    ASSERT_EQ(stats().CurrentRaceAmateur(), 4);
+    ASSERT_TRUE(store().Exists("RaceStandingsAmateur"));
+    m.RetryBtn("RaceTrack");
+    EXPECT_EQ(stats().CurrentRaceAmateur(), 3);
+    EXPECT_FALSE(store().Exists("RaceStandingsAmateur"));
+    EXPECT_EQ(engine->scenes().pendingLoad(), "RaceTrack");
+    // The merged overall standings stay.
+    EXPECT_EQ(entries(standings().OverallStandingsAmateur()), entries(StandingsMap{{"Player", 42}, {"Bot1", 10}}));
+}
+
+}  // namespace
+}  // namespace dirtline::test
