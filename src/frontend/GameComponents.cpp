@@ -1,6 +1,7 @@
 #include "frontend/GameComponents.h"
 
 #include "cameras/CameraComponents.h"
+#include "content/ContentComponents.h"
 #include "frontend/GetFocusOnEnable.h"
 #include "frontend/MainMenu.h"
 #include "frontend/Preload.h"
@@ -25,6 +26,7 @@ void registerGameComponents(Engine& engine) {
     registerVehicleComponents(r);
     registerSceneryComponents(r);
     registerCameraComponents(r);
+    registerContentComponents(r);
 }
 
 }  // namespace dirtline

@@ -1,0 +1,274 @@
+#include "content/TrackBuilder.h"
+
+#include <cmath>
+#include <filesystem>
+
+#include <nlohmann/json.hpp>
+
+#include "content/TrackDescription.h"
+#include "content/TrackSpline.h"
+#include "platform/anim/Animator.h"
+#include "platform/app/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/physics/Collider.h"
+#include "platform/scene/SceneLoader.h"
+#include "race/DeathGround.h"
+#include "race/RaceManager.h"
+#include "race/Waypoints.h"
+#include "scenery/FlagGuy.h"
+#include "scenery/MobScript.h"
+#include "scenery/Train.h"
+
+namespace dirtline {
+
+namespace {
+
+// Heights chosen so a downward ray finds the road before anything beside or under it.
+constexpr float terrainDrop = 0.05f;      // the off-road ground sits this far below the road's edge
+constexpr float checkpointHeight = 4.0f;  // trigger height; its centre is half of it above the road
+constexpr float gridLift = 1.0f;          // a car's origin above the road on its slot (rest height 0.85)
+constexpr float surfaceSpacing = 2.0f;    // road and terrain mesh resolution along the lap
+
+bool plainFileName(const std::string& name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    for (char c : name)
+        if (c == '/' || c == '\\' || c == ':' || c == '\0') return false;
+    return name.front() != '.';
+}
+
+// A strip of quads between two polylines (closed round the lap): left and right seen in driving order.
+void addStrip(std::vector<glm::vec3>& vertices, std::vector<int>& triangles, const std::vector<glm::vec3>& left,
+              const std::vector<glm::vec3>& right) {
+    const int base = static_cast<int>(vertices.size());
+    const int n = static_cast<int>(left.size());
+    for (int i = 0; i < n; ++i) {
+        vertices.push_back(left[static_cast<std::size_t>(i)]);
+        vertices.push_back(right[static_cast<std::size_t>(i)]);
+    }
+    for (int i = 0; i < n; ++i) {
+        int lb = base + 2 * i, rb = lb + 1;
+        int lf = base + 2 * ((i + 1) % n), rf = lf + 1;
+        triangles.insert(triangles.end(), {lb, rf, rb, lb, lf, rf});
+    }
+}
+
+Animator& addAnimator(GameObject& o, std::vector<std::string> states) {
+    auto* a = o.AddComponent<Animator>();
+    a->states = std::move(states);
+    return *a;
+}
+
+}  // namespace
+
+void TrackBuilder::Awake() {
+    if (!plainFileName(track)) {
+        Log::error("TrackBuilder on " + gameObject().name() + ": field 'track' must be a plain file name, not '" +
+                   track + "'");
+        return;
+    }
+    const std::filesystem::path file = engine().config().dataDir / "tracks" / (track + ".json");
+    if (!std::filesystem::exists(file)) {
+        Log::error("TrackBuilder on " + gameObject().name() + ": field 'track': no track file " + file.string());
+        return;
+    }
+    nlohmann::json j;
+    if (!SceneLoader::parseFile(file, j)) return;  // the loader has named the file and the place
+    try {
+        build(TrackDescription::parse(j));
+    } catch (const TrackDescription::Error& e) {
+        Log::error(file.string() + ": " + e.what());
+    }
+}
+
+void TrackBuilder::build(const TrackDescription& d) {
+    std::unique_ptr<TrackSpline> spline;
+    try {
+        spline = std::make_unique<TrackSpline>(d.points);
+    } catch (const std::invalid_argument& e) {
+        throw TrackDescription::Error("points", e.what());
+    }
+    surface = d.surface;
+    terrainStyle = d.terrainStyle;
+    buildSurfaces(d, *spline);
+    buildCheckpoints(d, *spline);
+    buildRacingLines(d, *spline);
+    buildGrid(d, *spline);
+    buildPlacements(d, *spline);
+    fillRaceManager();
+}
+
+GameObject& TrackBuilder::child(const std::string& name, Transform& parent, const glm::vec3& position, float yaw) {
+    GameObject& o = engine().createUnactivated(name, &parent, false);
+    o.transform().setPosition(position);
+    o.transform().setRotation(eulerDegrees({0, yaw, 0}));
+    return o;
+}
+
+void TrackBuilder::buildSurfaces(const TrackDescription& d, const TrackSpline& spline) {
+    const int ground = engine().layers().NameToLayer("Ground");
+    const std::vector<TrackSpline::Frame> frames = spline.evenly(surfaceSpacing);
+    const float half = d.roadWidth / 2;
+    std::vector<glm::vec3> roadLeft, roadRight, outerLeft, outerRight, edgeLeft, edgeRight;
+    const glm::vec3 down(0, -terrainDrop, 0);
+    for (const TrackSpline::Frame& f : frames) {
+        roadLeft.push_back(f.position - f.right * half);
+        roadRight.push_back(f.position + f.right * half);
+        edgeLeft.push_back(roadLeft.back() + down);
+        edgeRight.push_back(roadRight.back() + down);
+        outerLeft.push_back(f.position - f.right * (half + d.terrainWidth) + down);
+        outerRight.push_back(f.position + f.right * (half + d.terrainWidth) + down);
+    }
+
+    GameObject& r = child("Road", transform(), glm::vec3(0), 0);
+    r.setLayer(ground);
+    auto* roadMesh = r.AddComponent<MeshCollider>();
+    addStrip(roadMesh->vertices, roadMesh->triangles, roadLeft, roadRight);
+    engine().activate(r);
+    road = &r;
+
+    GameObject& t = child("Terrain", transform(), glm::vec3(0), 0);
+    t.setTag("OffRoad");
+    t.setLayer(ground);
+    auto* terrainMesh = t.AddComponent<MeshCollider>();
+    addStrip(terrainMesh->vertices, terrainMesh->triangles, outerLeft, edgeLeft);
+    addStrip(terrainMesh->vertices, terrainMesh->triangles, edgeRight, outerRight);
+    engine().activate(t);
+    terrain = &t;
+}
+
+void TrackBuilder::buildCheckpoints(const TrackDescription& d, const TrackSpline& spline) {
+    GameObject& group = child("Checkpoints", transform(), glm::vec3(0), 0);
+    engine().activate(group);
+    checkpoints.clear();
+    for (int i = 0; i < d.checkpoints; ++i) {
+        // Evenly round the lap, the last one on the finish line at distance 0.
+        TrackSpline::Frame f = spline.at(spline.length() * static_cast<float>(i + 1) / d.checkpoints);
+        GameObject& c = child("Checkpoint" + std::to_string(i), group.transform(),
+                              f.position + glm::vec3(0, checkpointHeight / 2, 0), f.yawDegrees);
+        c.setTag("Checkpoint");
+        auto* box = c.AddComponent<BoxCollider>();
+        box->isTrigger = true;
+        // Across the terrain too: a car run wide onto the drivable off-road still passes the line
+        // rather than having to come back a whole lap for it.
+        box->size = {d.roadWidth + 2 * d.terrainWidth, checkpointHeight, 1.0f};
+        engine().activate(c);
+        checkpoints.push_back(&c);
+    }
+}
+
+void TrackBuilder::buildRacingLines(const TrackDescription& d, const TrackSpline& spline) {
+    racingLines.clear();
+    const std::vector<TrackSpline::Frame> frames = spline.evenly(d.waypointSpacing);
+    for (std::size_t k = 0; k < d.racingLines.size(); ++k) {
+        GameObject& o = child("RacingLine" + std::to_string(k), transform(), glm::vec3(0), 0);
+        auto* line = o.AddComponent<Waypoints>();
+        // From the first point past the finish line round to the line itself.
+        for (std::size_t i = 1; i <= frames.size(); ++i) {
+            const TrackSpline::Frame& f = frames[i % frames.size()];
+            line->items.push_back(f.position + f.right * d.racingLines[k]);
+        }
+        engine().activate(o);
+        racingLines.push_back(line);
+    }
+}
+
+void TrackBuilder::buildGrid(const TrackDescription& d, const TrackSpline& spline) {
+    startPositions.clear();
+    for (int row = 0; row < d.gridRows; ++row) {
+        TrackSpline::Frame f = spline.at(-(d.gridFirstRow + d.gridRowSpacing * static_cast<float>(row)));
+        for (float side : {-1.0f, 1.0f})
+            startPositions.push_back(f.position + f.right * (side * d.roadWidth / 4) + glm::vec3(0, gridLift, 0));
+    }
+    startAngleDegree = static_cast<int>(std::lround(spline.at(0).yawDegrees));
+}
+
+void TrackBuilder::buildPlacements(const TrackDescription& d, const TrackSpline& spline) {
+    const int ground = engine().layers().NameToLayer("Ground");
+    GameObject& scenery = child("Scenery", transform(), glm::vec3(0), 0);
+    engine().activate(scenery);
+    lombas = nullptr;
+    int index = 0;
+    for (const TrackDescription::Placement& p : d.placements) {
+        TrackSpline::Frame f = spline.at(p.at * spline.length());
+        glm::vec3 at = f.position + f.right * p.offset + glm::vec3(0, p.height, 0);
+        float yaw = f.yawDegrees + p.yaw;
+        auto size = [&](glm::vec3 fallback) { return p.size == glm::vec3(0) ? fallback : p.size; };
+        std::string name = p.kind + std::to_string(index++);
+        if (p.kind == "lomba") {
+            if (!lombas) {
+                GameObject& g = child("Lombas", transform(), glm::vec3(0), 0);
+                engine().activate(g);
+                lombas = &g;
+            }
+            // A low bump across the road: its top stands 0.15 above the road.
+            glm::vec3 s = size({d.roadWidth, 0.4f, 2.5f});
+            GameObject& o = child(name, lombas->transform(), at + glm::vec3(0, 0.15f - s.y / 2, 0), yaw);
+            o.setLayer(ground);
+            o.AddComponent<BoxCollider>()->size = s;
+            engine().activate(o);
+        } else if (p.kind == "jumpRamp") {
+            // A tilted slab and, at its top edge, the pad that throws the car up.
+            glm::vec3 s = size({5, 1, 8});
+            GameObject& o = child(name, scenery.transform(), at + glm::vec3(0, 0.3f, 0), yaw);
+            o.setLayer(ground);
+            o.transform().setRotation(eulerDegrees({-12, yaw, 0}));
+            o.AddComponent<BoxCollider>()->size = s;
+            engine().activate(o);
+            GameObject& pad = child(name + "Pad", scenery.transform(),
+                                    at + f.forward * (s.z / 2 - 1) + glm::vec3(0, 1.5f, 0), yaw);
+            pad.setTag("JumpBoost");
+            auto* box = pad.AddComponent<BoxCollider>();
+            box->isTrigger = true;
+            box->size = {s.x, 2, 2};
+            engine().activate(pad);
+        } else if (p.kind == "speedBoost") {
+            GameObject& o = child(name, scenery.transform(), at + glm::vec3(0, 0.5f, 0), yaw);
+            o.setTag("SpeedBoost");
+            auto* box = o.AddComponent<BoxCollider>();
+            box->isTrigger = true;
+            box->size = size({6, 1, 6});
+            engine().activate(o);
+        } else if (p.kind == "killVolume") {
+            GameObject& o = child(name, scenery.transform(), at, yaw);
+            auto* box = o.AddComponent<BoxCollider>();
+            box->isTrigger = true;
+            box->size = size({20, 4, 20});
+            o.AddComponent<DeathGround>();
+            engine().activate(o);
+        } else if (p.kind == "respawner") {
+            GameObject& o = child(name, scenery.transform(), at + glm::vec3(0, 2, 0), yaw);
+            o.setTag("Respawner");
+            o.AddComponent<BoxCollider>()->size = size({2, 4, 30});
+            engine().activate(o);
+        } else if (p.kind == "spectator") {
+            GameObject& o = child(name, scenery.transform(), at, yaw);
+            Animator& a = addAnimator(o, {"Idle", "Cheer"});
+            a.parameters.push_back({.name = "act", .type = "int"});
+            o.AddComponent<MobScript>()->anims = {"Idle", "Cheer"};
+            engine().activate(o);
+        } else if (p.kind == "flagMarshal") {
+            GameObject& o = child(name, scenery.transform(), at, yaw);
+            Animator& a = addAnimator(o, {"Idle", "Wave"});
+            a.parameters.push_back({.name = "EndRace", .type = "trigger"});
+            a.transitions.push_back({.from = "Idle", .to = "Wave", .conditions = {{.parameter = "EndRace"}}});
+            o.AddComponent<FlagGuy>()->_raceManager = engine().FindObjectOfType<RaceManager>();
+            engine().activate(o);
+        } else if (p.kind == "train") {
+            GameObject& o = child(name, scenery.transform(), at, yaw);
+            o.AddComponent<Train>();
+            engine().activate(o);
+        }
+    }
+}
+
+void TrackBuilder::fillRaceManager() {
+    RaceManager* manager = engine().FindObjectOfType<RaceManager>();
+    if (!manager) return;  // a track on its own (viewers, tests) has no race to serve
+    manager->Checkpoints = checkpoints;
+    manager->AIWaypoints = racingLines;
+    manager->StartPositions = startPositions;
+    manager->StartAngleDegree = startAngleDegree;
+    if (lombas) manager->lombas = lombas;
+}
+
+}  // namespace dirtline

@@ -1,0 +1,51 @@
+#pragma once
+// A track description as read from data/tracks/<name>.json: the closed centre line (control
+// points, y being the height), the road's width and surface, the terrain beside it, how many
+// checkpoints and which racing lines to lay, the start grid and the scenery placements. Reading
+// checks every field; a fault throws TrackDescription::Error naming the place ("placements[2].at").
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/core/Math.h"
+
+namespace dirtline {
+
+class TrackDescription {
+public:
+    struct Error : std::runtime_error {
+        Error(std::string place, const std::string& what)
+            : std::runtime_error(place + ": " + what), place(std::move(place)) {}
+        std::string place;
+    };
+
+    // One placed thing, positioned along the lap: `at` is the fraction of the lap (0 is the
+    // finish line), `offset` the distance to the right of the centre line.
+    struct Placement {
+        std::string kind;  // speedBoost, jumpRamp, killVolume, respawner, lomba, spectator, flagMarshal, train
+        float at = 0.0f;
+        float offset = 0.0f;
+        glm::vec3 size{0.0f};   // zero: the kind's own size
+        float height = 0.0f;    // above the road (negative: below)
+        float yaw = 0.0f;       // degrees, added to the road's heading
+    };
+
+    std::vector<glm::vec3> points;
+    float roadWidth = 14.0f;
+    std::string surface = "dirt";
+    std::string terrainStyle = "grass";
+    float terrainWidth = 30.0f;      // off-road ground each side of the road
+    int checkpoints = 8;
+    std::vector<float> racingLines{0.0f};  // lateral offsets of the AI paths
+    float waypointSpacing = 8.0f;
+    float gridFirstRow = 6.0f;       // distance of the first grid row behind the finish line
+    float gridRowSpacing = 7.0f;
+    int gridRows = 4;                // two slots a row
+    std::vector<Placement> placements;
+
+    static TrackDescription parse(const nlohmann::json& file);
+};
+
+}  // namespace dirtline
