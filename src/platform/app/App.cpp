@@ -53,6 +53,7 @@ int runApp(int argc, char** argv, const GameDescription& game) {
     cli.add_option("--seconds", options.seconds, "Stop after this much game time")->check(CLI::NonNegativeNumber);
     cli.add_option("--script", options.script, "Drive the game from a script file (see tests/data/scripts/)")
         ->check(CLI::ExistingFile);
+    if (game.addOptions) game.addOptions(cli);
     CLI11_PARSE(cli, argc, argv);
 
     if (!options.headless) std::puts("Dirtline has no window yet: running headless.");
@@ -81,12 +82,16 @@ int runApp(int argc, char** argv, const GameDescription& game) {
         }
         engine.setStartSceneOverride(options.scene);
     }
+    if (game.prepare)
+        if (std::optional<int> code = game.prepare(engine)) return *code;
     if (!engine.scenes().loadNow(game.bootScene)) {
         std::fprintf(stderr, "dirtline: the boot scene '%s' could not be loaded\n", game.bootScene.c_str());
         return 1;
     }
 
     if (!options.script.empty()) return ScriptRunner(engine).run(options.script);
+    if (game.run)
+        if (std::optional<int> code = game.run(engine)) return *code;
 
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);

@@ -2,7 +2,12 @@
 // The one executable's run modes: the command line, the data folder, the boot, and the loop
 // (free running, bounded by --frames / --seconds, or driven by a --script).
 #include <functional>
+#include <optional>
 #include <string>
+
+namespace CLI {
+class App;
+}
 
 namespace dirtline {
 
@@ -11,6 +16,13 @@ class Engine;
 struct GameDescription {
     std::string bootScene;                    // the first scene of the application
     std::function<void(Engine&)> installGame; // registers the game's component types
+    // Optional game run modes. addOptions adds the game's options to the command line. prepare
+    // runs once the engine exists, before the boot scene loads (check option values, choose a
+    // start scene); run replaces the free-running loop after the boot. Either returns an exit
+    // code to end the program, or nothing to carry on as usual.
+    std::function<void(CLI::App&)> addOptions;
+    std::function<std::optional<int>(Engine&)> prepare;
+    std::function<std::optional<int>(Engine&)> run;
 };
 
 int runApp(int argc, char** argv, const GameDescription& game);

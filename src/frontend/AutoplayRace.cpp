@@ -1,0 +1,213 @@
+#include "frontend/AutoplayRace.h"
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <memory>
+
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+#include "frontend/Autopilot.h"
+#include "platform/app/Engine.h"
+#include "platform/core/Random.h"
+#include "platform/scene/SceneManager.h"
+#include "profile/OpponentsStats.h"
+#include "profile/SaveStore.h"
+#include "race/RaceManager.h"
+#include "race/RaceRanking.h"
+#include "race/RaceResults.h"
+#include "race/VehicleInformation.h"
+#include "vehicles/SolidController.h"
+
+namespace dirtline {
+
+namespace {
+
+// Frames allowed for the boot scene to hand over to the race scene.
+constexpr int bootFrames = 10;
+// A race set up correctly has its cars on the grid in its first frame.
+constexpr double gridSeconds = 2.0;
+
+}  // namespace
+
+std::optional<PlayerStats::ChampionshipType> AutoplayRace::championshipNamed(const std::string& name) {
+    if (name == "rookie") return PlayerStats::ChampionshipType::Rookie;
+    if (name == "amateur") return PlayerStats::ChampionshipType::Amateur;
+    if (name == "pro") return PlayerStats::ChampionshipType::Professional;
+    return std::nullopt;
+}
+
+void AutoplayRace::addOptions(CLI::App& cli) {
+    cli.add_option("--autoplay-race", settings.scene,
+                   "Boot, then drive the race scene NAME with the autopilot at full speed and print the results")
+        ->option_text("NAME");
+    cli.add_option("--championship", settings.championship, "Championship of --autoplay-race (default: rookie)")
+        ->option_text("rookie|amateur|pro")
+        ->check(CLI::IsMember({"rookie", "amateur", "pro"}));
+    cli.add_flag("--json", settings.json, "With --autoplay-race: end with the results as one JSON line");
+}
+
+std::optional<int> AutoplayRace::prepare(Engine& engine) {
+    if (settings.scene.empty()) return std::nullopt;
+    if (!engine.scenes().exists(settings.scene)) {
+        std::fprintf(stderr, "dirtline: --autoplay-race: no scene named '%s'\n", settings.scene.c_str());
+        return 2;
+    }
+    if (!championshipNamed(settings.championship)) {
+        std::fprintf(stderr, "dirtline: --championship: '%s' is not one of rookie, amateur, pro\n",
+                     settings.championship.c_str());
+        return 2;
+    }
+    engine.setStartSceneOverride(settings.scene);
+    return std::nullopt;
+}
+
+std::optional<int> AutoplayRace::run(Engine& engine) {
+    if (settings.scene.empty()) return std::nullopt;
+    Result result = race(engine);
+    std::fputs(report(result).c_str(), stdout);
+    if (settings.json) std::printf("%s\n", json(result).c_str());
+    std::fflush(stdout);
+    if (!result.error.empty()) {
+        std::fprintf(stderr, "dirtline: --autoplay-race: %s\n", result.error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+std::string AutoplayRace::enterRace(Engine& engine) const {
+    // The boot scene writes the profile's defaults in its first frame and loads the race at the
+    // end of it; the race reads the driver name and the championship when it starts, a frame later.
+    for (int i = 0; i < bootFrames && engine.scenes().activeSceneName() != settings.scene; ++i) engine.frame();
+    if (engine.scenes().activeSceneName() != settings.scene)
+        return "the boot did not reach the scene '" + settings.scene + "'";
+    PlayerStats* stats = PlayerStats::Instance;
+    if (!stats || !OpponentsStats::Instance) return "the boot made no player profile";
+    if (!stats->store().Exists("Name") || stats->Name_().empty()) stats->SetName_(settings.driverName);
+    stats->championshipType = championshipNamed(settings.championship).value_or(PlayerStats::ChampionshipType::Rookie);
+    return "";
+}
+
+AutoplayRace::Result AutoplayRace::race(Engine& engine) const {
+    const auto wallStart = std::chrono::steady_clock::now();
+    Result result;
+    result.track = settings.scene;
+    result.seed = Random::currentSeed();
+    result.championship = settings.championship;
+    const PlayerStats::ChampionshipType championship =
+        championshipNamed(settings.championship).value_or(PlayerStats::ChampionshipType::Rookie);
+    auto finish = [&](std::string error) {
+        result.error = std::move(error);
+        result.gameSeconds = engine.time().time;
+        result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        return result;
+    };
+
+    if (std::string error = enterRace(engine); !error.empty()) return finish(error);
+    PlayerStats* stats = PlayerStats::Instance;
+    RaceManager* manager = engine.FindObjectOfType<RaceManager>();
+    if (!manager) return finish("the scene '" + settings.scene + "' has no race");
+    if (!manager->EndGamePanel) return finish("the race of '" + settings.scene + "' has no results panel, so it never runs");
+
+    Autopilot autopilot(engine);
+    std::map<const BaseController*, int> respawns;
+    std::map<const BaseController*, double> finishedAt;
+    std::vector<Event<>::Subscription> subscriptions;
+    bool started = false;
+    while (true) {
+        if (engine.time().time > settings.gameSecondsLimit) {
+            std::string stalled;
+            for (const auto& [position, car] : manager->Players())
+                if (car && car->FinalRank() == 0)
+                    stalled += (stalled.empty() ? "" : ", ") + car->gameObject().name() + " (lap " +
+                               std::to_string(car->CurrentLap()) + ", next checkpoint " +
+                               std::to_string(car->currentWaypoint()) + ")";
+            return finish("the race had not ended after " + std::to_string(static_cast<int>(settings.gameSecondsLimit)) +
+                          " s of game time" + (stalled.empty() ? "" : "; still racing: " + stalled));
+        }
+        autopilot.step();
+        engine.frame();
+        if (engine.scenes().activeSceneName() != settings.scene || engine.FindObjectOfType<RaceManager>() != manager)
+            return finish("the race scene was left before the results");
+        if (subscriptions.empty())
+            for (const auto& [position, car] : manager->Players())
+                if (auto* solid = dynamic_cast<SolidController*>(car))
+                    subscriptions.push_back(solid->OnRespawn.Subscribe([&respawns, car = car] { ++respawns[car]; }));
+        for (const auto& [position, car] : manager->Players())
+            if (car && car->FinalRank() != 0) finishedAt.try_emplace(car, engine.time().time);
+        if (manager->Players().empty() && engine.time().time > gridSeconds)
+            return finish("the race of '" + settings.scene + "' put no cars on the grid");
+        started = started || manager->isPlaying();
+        if (started && !manager->isPlaying() && manager->EndGamePanel->activeSelf()) break;
+    }
+
+    std::vector<BaseController*> ranked = RaceRanking::Sort(manager->UpdatePlayersList());
+    result.playerName = stats->Name_();
+    for (std::size_t i = 0; i < ranked.size(); ++i) {
+        const BaseController& car = *ranked[i];
+        Car entry;
+        entry.name = car.gameObject().name();
+        entry.place = static_cast<int>(i) + 1;
+        if (auto* info = car.gameObject().GetComponent<VehicleInformation>()) entry.points = info->racePoints;
+        entry.laps = car.CurrentLap();
+        if (auto it = respawns.find(&car); it != respawns.end()) entry.respawns = it->second;
+        if (auto it = finishedAt.find(&car); it != finishedAt.end()) entry.raceSeconds = it->second;
+        if (entry.name == result.playerName) result.playerPlace = entry.place;
+        result.cars.push_back(std::move(entry));
+    }
+    if (result.playerPlace > 0)
+        if (std::optional<RaceResults::Prize> prize = RaceResults::PrizeFor(championship, result.playerPlace))
+            result.prize = prize->cash;
+    result.standings = RaceResults::OverallStandings(*OpponentsStats::Instance, championship);
+    return finish("");
+}
+
+std::string AutoplayRace::report(const Result& result) {
+    std::string out;
+    char line[256];
+    std::snprintf(line, sizeof line, "Race \"%s\", %s championship, seed %llu: %.2f s of game time, %.2f s of wall time\n",
+                  result.track.c_str(), result.championship.c_str(), static_cast<unsigned long long>(result.seed),
+                  result.gameSeconds, result.wallSeconds);
+    out += line;
+    if (!result.error.empty()) return out;
+    std::snprintf(line, sizeof line, "%-6s %-20s %6s %5s %9s %9s\n", "Place", "Driver", "Points", "Laps", "Respawns",
+                  "Finished");
+    out += line;
+    for (const Car& car : result.cars) {
+        char finished[32] = "-";
+        if (car.raceSeconds) std::snprintf(finished, sizeof finished, "%.2f", *car.raceSeconds);
+        std::snprintf(line, sizeof line, "%-6d %-20s %6d %5d %9d %9s\n", car.place, car.name.c_str(), car.points,
+                      car.laps, car.respawns, finished);
+        out += line;
+    }
+    std::snprintf(line, sizeof line, "Prize for %s (place %d): %d\n", result.playerName.c_str(), result.playerPlace,
+                  result.prize);
+    out += line;
+    out += "Standings of the " + result.championship + " championship:\n";
+    for (const auto& [name, points] : result.standings.entries()) {
+        std::snprintf(line, sizeof line, "  %-20s %d\n", name.c_str(), points);
+        out += line;
+    }
+    return out;
+}
+
+std::string AutoplayRace::json(const Result& result) {
+    nlohmann::json cars = nlohmann::json::array();
+    for (const Car& car : result.cars)
+        cars.push_back({{"name", car.name},
+                        {"place", car.place},
+                        {"points", car.points},
+                        {"laps", car.laps},
+                        {"respawns", car.respawns},
+                        {"race_seconds", car.raceSeconds ? nlohmann::json(*car.raceSeconds) : nlohmann::json()}});
+    nlohmann::json out{{"track", result.track},
+                       {"seed", result.seed},
+                       {"game_seconds", result.gameSeconds},
+                       {"wall_seconds", result.wallSeconds},
+                       {"cars", cars}};
+    if (!result.error.empty()) out["error"] = result.error;
+    return out.dump();
+}
+
+}  // namespace dirtline

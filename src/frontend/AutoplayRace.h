@@ -1,0 +1,75 @@
+#pragma once
+// The run mode "--autoplay-race NAME": boots as usual, goes straight to the race scene NAME with
+// the chosen championship, lets the Autopilot drive the player's car at full speed until the
+// results are shown, and prints the final ranking, the player's prize and the championship's
+// standings (with "--json", also one JSON object as the last line). The command line and the
+// application loop reach it through the hooks of GameDescription.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "profile/PlayerStats.h"
+#include "profile/StandingsMap.h"
+
+namespace CLI {
+class App;
+}
+
+namespace dirtline {
+
+class Engine;
+
+class AutoplayRace {
+public:
+    struct Settings {
+        std::string scene;                 // empty: the mode is off
+        std::string championship = "rookie";
+        bool json = false;
+        double gameSecondsLimit = 15 * 60; // a race still running then is a failure
+        std::string driverName = "Autopilot";  // stored only when the profile has no name yet
+    };
+    struct Car {
+        std::string name;
+        int place = 0;
+        int points = 0;
+        int laps = 0;
+        int respawns = 0;
+        std::optional<double> raceSeconds;  // game time since the start of the run when it finished
+    };
+    struct Result {
+        std::string track;
+        std::uint64_t seed = 0;
+        std::string championship;
+        double gameSeconds = 0;
+        double wallSeconds = 0;
+        std::vector<Car> cars;  // final order
+        std::string playerName;
+        int playerPlace = 0;    // 0: the player's car was not found in the ranking
+        int prize = 0;
+        StandingsMap standings; // the championship's overall standings after the race
+        std::string error;      // non-empty: the race did not reach its results
+    };
+
+    Settings settings;
+
+    void addOptions(CLI::App& cli);
+    // Off without --autoplay-race. Checks the scene name and makes it the start scene; an unknown
+    // one is a message and exit code 2.
+    std::optional<int> prepare(Engine& engine);
+    // Off without --autoplay-race. Runs the race after the boot, prints it, and gives the exit code.
+    std::optional<int> run(Engine& engine);
+
+    // From the first frame after the boot scene was loaded: runs frames until the race scene is
+    // active, then gives the profile a driver name if it has none and the championship. Returns
+    // an error, or empty.
+    std::string enterRace(Engine& engine) const;
+    // The race itself, from the first frame after the boot scene was loaded.
+    Result race(Engine& engine) const;
+    static std::string report(const Result& result);
+    static std::string json(const Result& result);
+
+    static std::optional<PlayerStats::ChampionshipType> championshipNamed(const std::string& name);
+};
+
+}  // namespace dirtline
