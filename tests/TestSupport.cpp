@@ -1,6 +1,8 @@
 #include "TestSupport.h"
 
 #include <algorithm>
+#include <array>
+#include <sys/wait.h>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -54,6 +56,18 @@ std::vector<std::uint8_t> fromHex(std::string_view text) {
         }
     }
     return out;
+}
+
+GameRun runGame(const std::string& arguments) {
+    std::string command = std::string(DIRTLINE_EXECUTABLE) + " " + arguments + " 2>&1";
+    GameRun run{-1, ""};
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    std::array<char, 4096> buffer;
+    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) run.output.append(buffer.data(), n);
+    int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
 }
 
 std::vector<std::string> fileNames(const std::filesystem::path& folder) {

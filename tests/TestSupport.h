@@ -18,6 +18,13 @@ void writeBytes(const std::filesystem::path& file, const std::vector<std::uint8_
 std::string hex(const std::vector<std::uint8_t>& bytes);
 std::vector<std::uint8_t> fromHex(std::string_view text);
 
+// The game's executable run with `arguments` (a shell command line), waited for.
+struct GameRun {
+    int exitCode;        // -1 when it did not exit normally
+    std::string output;  // standard output and standard error together
+};
+GameRun runGame(const std::string& arguments);
+
 // File names in a folder, sorted.
 std::vector<std::string> fileNames(const std::filesystem::path& folder);
 

@@ -11,22 +11,6 @@
 namespace dirtline::test {
 namespace {
 
-struct GameRun {
-    int exitCode;
-    std::string output;  // standard output and standard error together
-};
-
-GameRun runGame(const std::string& arguments) {
-    std::string command = std::string(DIRTLINE_EXECUTABLE) + " " + arguments + " 2>&1";
-    GameRun run{-1, ""};
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    std::array<char, 4096> buffer;
-    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) run.output.append(buffer.data(), n);
-    int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
 
 std::string script(const char* name) { return std::string(DIRTLINE_TEST_DATA_DIR) + "/scripts/" + name; }
 
