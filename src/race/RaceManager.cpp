@@ -165,8 +165,8 @@ void RaceManager::Start() {
 void RaceManager::InitTestMode() {
     _testMode = true;
     PlayerStats& stats = profile();
-    // The engine draws nothing yet: the choice is kept for the main camera's post-processing.
     _antiAliasing = stats.UseAA() == 1 ? AntiAliasing::FastApproximate : AntiAliasing::None;
+    for (Camera* camera : engine().FindObjectsOfType<Camera>()) camera->antiAliasing = _antiAliasing;
 
     ShuffleArray(TestBotPlayers);
     for (std::size_t i = 0; i < TestBotPlayers.size(); ++i) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/Random.h"
+#include "platform/render/Camera.h"
 #include "platform/scene/Component.h"
 #include "profile/StandingsMap.h"
 
@@ -30,7 +31,7 @@ class RaceManager : public Behaviour {
 public:
     // The anti-aliasing the race asks of the main camera's post-processing. The engine's camera has
     // no post-processing yet, so the choice is kept here for it to read.
-    enum class AntiAliasing { None = 0, FastApproximate = 1 };
+    using AntiAliasing = Camera::AntiAliasing;
     using PlayerMap = std::vector<std::pair<int, BaseController*>>;
 
     // Scene settings.

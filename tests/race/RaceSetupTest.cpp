@@ -206,10 +206,12 @@ TEST_F(RaceSetupTest, NoAvailableCameraWithDynamicCamerasIsAnError) {
 TEST_F(RaceSetupTest, AntiAliasingOnlyForUseAAOne) {
     for (int useAA : {0, 1, 2}) {
         stats().SetUseAA(useAA);
+        Camera* camera = engine->CreateGameObject("MainCamera").AddComponent<Camera>();
         RaceManager& m = start({});
-        EXPECT_EQ(m.antiAliasing(), useAA == 1 ? RaceManager::AntiAliasing::FastApproximate
-                                               : RaceManager::AntiAliasing::None)
-            << useAA;
+        auto expected = useAA == 1 ? Camera::AntiAliasing::FastApproximate : Camera::AntiAliasing::None;
+        EXPECT_EQ(m.antiAliasing(), expected) << useAA;
+        EXPECT_EQ(camera->antiAliasing, expected) << useAA;
+        engine->Destroy(camera->gameObject());
         EXPECT_TRUE(m.testMode());
         engine->Destroy(m.gameObject());
         engine->frame(0.01);

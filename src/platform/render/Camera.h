@@ -16,11 +16,15 @@ struct Ray {
 class Camera : public Behaviour {
     DIRTLINE_COMPONENT(Camera)
 public:
+    // Post-processing of the drawn frame: FastApproximate is an FXAA pass.
+    enum class AntiAliasing { None = 0, FastApproximate = 1 };
+
     bool orthographic = false;
     float orthographicSize = 5.0f;  // half the view's height in world units
     float fieldOfView = 60.0f;      // vertical, degrees
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000.0f;
+    AntiAliasing antiAliasing = AntiAliasing::None;
 
     void fields(FieldVisitor& v) override {
         v("orthographic", orthographic);
@@ -28,6 +32,7 @@ public:
         v("fieldOfView", fieldOfView);
         v("nearClipPlane", nearClipPlane);
         v("farClipPlane", farClipPlane);
+        v("antiAliasing", antiAliasing);
     }
 
     // Width over height of the engine's screen.
