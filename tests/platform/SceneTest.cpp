@@ -125,6 +125,22 @@ TEST_F(SceneTest, InstantiateCopiesFieldsAndRelinksReferencesInsideTheCopy) {
     EXPECT_EQ(holder->target, &child);  // the original is untouched
 }
 
+TEST_F(SceneTest, ASceneObjectMadeFromATemplateTakesTheEntrysKeysOnTop) {
+    ASSERT_TRUE(engine.scenes().loadNow("Templated"));
+    GameObject* crate = engine.Find("BigCrate");
+    ASSERT_TRUE(crate);
+    EXPECT_EQ(crate->transform().position(), glm::vec3(1, 2, 3));
+    EXPECT_EQ(crate->GetComponent<Holder>()->target, engine.Find("BigCrate/Lid"));  // relinked inside the copy
+    EXPECT_EQ(crate->GetComponent<Holder>()->speed, 4.0f);
+    EXPECT_EQ(crate->GetComponent<Recorder>()->value, 9);
+    EXPECT_NE(engine.Find("BigCrate/Sticker"), nullptr);
+    EXPECT_EQ(engine.Find("Watcher")->GetComponent<Holder>()->target, engine.Find("BigCrate/Lid"));
+
+    EXPECT_TRUE(Log::contains(LogLevel::Error, "Templated.json: object 2: no template 'things/NoSuchThing'"));
+    EXPECT_TRUE(Log::contains(LogLevel::Error, "template 'things/Loop' includes itself"));
+    EXPECT_NE(engine.Find("Loop"), nullptr);
+}
+
 TEST_F(SceneTest, TemplatesAreSharedNeverLiveAndCopiedOnInstantiate) {
     GameObject* crate = engine.resources().Load("things/Crate");
     ASSERT_NE(crate, nullptr);

@@ -4,6 +4,7 @@
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsComponents.h"
+#include "platform/render/AssetLibrary.h"
 #include "platform/render/RenderComponents.h"
 #if __has_include("platform/ui/UiSystem.h")
 #include "platform/ui/UiComponents.h"
@@ -20,6 +21,8 @@ namespace dirtline {
 
 void installEngineParts(Engine& engine) {
     registerRenderComponents(engine.registry());
+    engine.addSystem(std::make_unique<ModelLibrary>());
+    engine.addSystem(std::make_unique<SpriteLibrary>());
     // First: the devices are sampled before the UI system hands out pointer events.
     engine.addSystem(std::make_unique<Input>(engine));
 #ifdef DIRTLINE_HAS_UI

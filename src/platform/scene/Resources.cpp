@@ -34,25 +34,36 @@ Resources::~Resources() {
 
 void Resources::adopt(std::unique_ptr<GameObject> object) { _owned.push_back(std::move(object)); }
 
-GameObject* Resources::Load(std::string_view path) {
-    if (auto it = _loaded.find(path); it != _loaded.end()) return it->second;
+std::shared_ptr<const nlohmann::json> Resources::description(std::string_view path, const std::string& where) {
+    if (auto it = _descriptions.find(path); it != _descriptions.end()) return it->second;
     if (!isPlainPath(path)) {
-        Log::error("Resources: refused template path '" + std::string(path) + "'");
+        Log::error(where + ": refused template path '" + std::string(path) + "'");
         return nullptr;
     }
     std::filesystem::path file = _engine.config().dataDir / "resources" / (std::string(path) + ".json");
     if (!std::filesystem::is_regular_file(file)) {
-        Log::error("Resources: no template '" + std::string(path) + "' (" + file.string() + ")");
+        Log::error(where + ": no template '" + std::string(path) + "' (" + file.string() + ")");
         return nullptr;
     }
-    nlohmann::json json;
-    if (!SceneLoader::parseFile(file, json)) return nullptr;
-    std::vector<GameObject*> roots = SceneLoader::loadJson(_engine, json, file.string(), true);
-    if (roots.size() != 1) {
-        Log::error("Resources: template '" + std::string(path) + "' must hold exactly one root object (" +
+    auto json = std::make_shared<nlohmann::json>();
+    if (!SceneLoader::parseFile(file, *json)) return nullptr;
+    auto object = json->find("object");
+    if (!json->is_object() || object == json->end() || !object->is_object()) {
+        Log::error(where + ": template '" + std::string(path) + "' must hold exactly one root object (" +
                    file.string() + ")");
         return nullptr;
     }
+    _descriptions.emplace(std::string(path), json);
+    return json;
+}
+
+GameObject* Resources::Load(std::string_view path) {
+    if (auto it = _loaded.find(path); it != _loaded.end()) return it->second;
+    std::shared_ptr<const nlohmann::json> json = description(path, "Resources");
+    if (!json) return nullptr;
+    const std::string file = (_engine.config().dataDir / "resources" / (std::string(path) + ".json")).string();
+    std::vector<GameObject*> roots = SceneLoader::loadJson(_engine, *json, file, true);
+    if (roots.size() != 1) return nullptr;
     _loaded.emplace(std::string(path), roots.front());
     return roots.front();
 }

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 namespace dirtline {
 
 class Engine;
@@ -20,12 +22,16 @@ public:
 
     // The shared template, or null (logged) when no such template exists or it cannot be loaded.
     GameObject* Load(std::string_view path);
+    // The parsed file of a template ({"object": {...}}), for scene entries that build their object
+    // from it; null (logged, naming `where`) when the path is refused or the file is missing or bad.
+    std::shared_ptr<const nlohmann::json> description(std::string_view path, const std::string& where);
     // Every object of a template tree, to keep them alive.
     void adopt(std::unique_ptr<GameObject> object);
 
 private:
     Engine& _engine;
     std::map<std::string, GameObject*, std::less<>> _loaded;
+    std::map<std::string, std::shared_ptr<const nlohmann::json>, std::less<>> _descriptions;
     std::vector<std::unique_ptr<GameObject>> _owned;
 };
 

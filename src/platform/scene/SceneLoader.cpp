@@ -8,6 +8,8 @@
 #include "platform/scene/SceneLoader.h"
 
 #include <cstdint>
+#include <algorithm>
+#include <deque>
 #include <fstream>
 #include <map>
 #include <set>
@@ -16,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/app/Engine.h"
+#include "platform/scene/Resources.h"
 
 namespace dirtline {
 namespace {
@@ -32,10 +35,14 @@ public:
     virtual Component* component(const json& j, const ComponentFinder& finder, std::string& error) const = 0;
 };
 
-// Scene files: "Root/Child" among the roots of the same file.
+// Scene files: "Root/Child" among the roots of the same file. Fields that came from a template
+// also find their own template's objects under the template's root name, wherever the copy sits
+// and whatever the scene renamed it to.
 class PathResolver : public RefResolver {
 public:
-    explicit PathResolver(const std::vector<GameObject*>& roots) : _roots(roots) {}
+    explicit PathResolver(const std::vector<GameObject*>& roots, const GameObject* templateCopy = nullptr,
+                          std::string templateRoot = {})
+        : _roots(roots), _templateCopy(templateCopy), _templateRoot(std::move(templateRoot)) {}
 
     GameObject* object(const json& j, std::string& error) const override {
         if (!j.is_string()) {
@@ -46,6 +53,8 @@ public:
         std::size_t slash = path.find('/');
         std::string rootName = path.substr(0, slash);
         std::string rest = slash == std::string::npos ? std::string() : path.substr(slash + 1);
+        if (_templateCopy && rootName == _templateRoot)
+            if (Transform* t = _templateCopy->transform().Find(rest)) return &t->gameObject();
         for (GameObject* root : _roots)
             if (root->name() == rootName)
                 if (Transform* t = root->transform().Find(rest)) return &t->gameObject();
@@ -63,6 +72,8 @@ public:
 
 private:
     const std::vector<GameObject*>& _roots;
+    const GameObject* _templateCopy;
+    std::string _templateRoot;
 };
 
 // Copies: {"$object": address, "$component": index}, mapped into the copy when inside it.
@@ -294,6 +305,8 @@ struct PendingComponent {
     Component* component;
     const json* node;
     std::string context;
+    const GameObject* templateCopy = nullptr;  // the innermost template copy it belongs to
+    std::string templateRoot;                  // that template's own root name
 };
 
 class Builder {
@@ -306,13 +319,13 @@ public:
             Log::error(_source + ": " + where + ": expected an object description, got " + typeName(node));
             return nullptr;
         }
-        std::string name = node.value("name", std::string("GameObject"));
         if (auto it = node.find("name"); it != node.end() && !it->is_string())
             Log::error(_source + ": " + where + ": 'name' must be a string");
-        GameObject& o = _engine.createUnactivated(name, parent, _asTemplate);
+        if (node.contains("template")) return fromTemplate(node, parent, where);
+        GameObject& o = _engine.createUnactivated(node.value("name", std::string("GameObject")), parent, _asTemplate);
         std::string context = _source + ": object '" + o.path() + "'";
-        static const std::set<std::string, std::less<>> known{"name",  "tag",        "layer",   "active",
-                                                             "position", "rotation", "scale", "components",
+        static const std::set<std::string, std::less<>> known{"name",       "tag",      "layer",    "active",
+                                                             "position",   "rotation", "scale",    "components",
                                                              "children"};
         for (auto it = node.begin(); it != node.end(); ++it)
             if (!known.count(it.key())) Log::error(context + ": unknown key '" + it.key() + "'");
@@ -351,14 +364,53 @@ public:
     }
 
     void applyFields(const std::vector<GameObject*>& roots) {
-        PathResolver resolver(roots);
         for (const PendingComponent& p : _pending) {
+            PathResolver resolver(roots, p.templateCopy, p.templateRoot);
             JsonReader reader(resolver, p.context, true);
             reader.readComponent(*p.component, *p.node);
         }
     }
 
 private:
+    // An entry naming a template is built as the template's object description with the entry's
+    // keys on top: its name, pose, tag, layer and active flag replace the template's, its
+    // components and children are added. The template is built as part of this file, so references
+    // between it and the rest of the scene resolve by path both ways.
+    GameObject* fromTemplate(const json& node, Transform* parent, const std::string& where) {
+        const json& path = node["template"];
+        if (!path.is_string()) {
+            Log::error(_source + ": " + where + ": 'template' must be a string");
+            return nullptr;
+        }
+        const std::string templatePath = path.get<std::string>();
+        if (std::find(_expanding.begin(), _expanding.end(), templatePath) != _expanding.end()) {
+            Log::error(_source + ": " + where + ": template '" + templatePath + "' includes itself");
+            return nullptr;
+        }
+        auto description = _engine.resources().description(templatePath, _source + ": " + where);
+        if (!description) return nullptr;
+        json merged = (*description)["object"];
+        const std::string templateRoot = merged.value("name", std::string("GameObject"));
+        const std::size_t firstPending = _pending.size();
+        for (auto it = node.begin(); it != node.end(); ++it) {
+            if (it.key() == "template") continue;
+            json& slot = merged[it.key()];
+            if ((it.key() == "components" || it.key() == "children") && slot.is_array() && it->is_array())
+                slot.insert(slot.end(), it->begin(), it->end());
+            else
+                slot = *it;
+        }
+        _expanding.push_back(templatePath);
+        GameObject* o = build(_keep.emplace_back(std::move(merged)), parent, where + " (template '" + templatePath + "')");
+        _expanding.pop_back();
+        for (std::size_t i = firstPending; o && i < _pending.size(); ++i)
+            if (!_pending[i].templateCopy) {
+                _pending[i].templateCopy = o;
+                _pending[i].templateRoot = templateRoot;
+            }
+        return o;
+    }
+
     void addComponent(GameObject& o, const json& c, const std::string& context) {
         if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
             Log::error(context + ": a component needs a \"type\" string");
@@ -408,6 +460,8 @@ private:
     std::string _source;
     bool _asTemplate;
     std::vector<PendingComponent> _pending;
+    std::vector<std::string> _expanding;  // templates being built, innermost last
+    std::deque<json> _keep;               // merged template descriptions the pending fields point into
 };
 
 GameObject& copyObjects(Engine& engine, const GameObject& original, Transform* parent, bool asTemplate,

@@ -7,6 +7,11 @@
 // path ("Canvas/Panel/Button") among the objects of the same file. Problems are logged as errors
 // naming the file, the object path, the component and the field, and loading goes on without the
 // faulty part.
+//
+// An object entry {"template": "race/Hud", ...} is built from that template's description in
+// data/resources/ as part of the file: the entry's other keys replace the template's (name, pose,
+// tag, layer, active) or add to them (components, children), and references resolve by path in
+// both directions; inside the template, paths under its own root name find its own objects.
 #include <filesystem>
 #include <string>
 #include <vector>
