@@ -1,0 +1,97 @@
+// Whole-game figures, each the best of a few runs in one process: boot to the main menu, loading
+// the race scene, a whole headless race as a multiple of real time, and the peak memory of it all.
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+
+#include "frontend/AutoplayRace.h"
+#include "frontend/GameComponents.h"
+#include "platform/app/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/scene/SceneManager.h"
+#include "profile/PlayerStats.h"
+
+namespace {
+
+using namespace dirtline;
+using Clock = std::chrono::steady_clock;
+
+double since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+EngineConfig freshConfig() {
+    EngineConfig config;
+    config.persistentDataPath = std::filesystem::temp_directory_path() / "dirtline-game-bench";
+    std::filesystem::remove_all(config.persistentDataPath);
+    std::filesystem::create_directories(config.persistentDataPath);
+    return config;
+}
+
+bool reachMenu(Engine& engine) {
+    if (!engine.scenes().loadNow("Preload")) return false;
+    for (int i = 0; i < 600 && engine.scenes().activeSceneName() != "Main_Menu"; ++i) engine.frame();
+    return engine.scenes().activeSceneName() == "Main_Menu";
+}
+
+// Seconds from a new engine and an empty save folder (the defaults are written) to the first
+// frame of the main menu.
+double bootToMenu() {
+    auto start = Clock::now();
+    Engine engine(freshConfig());
+    registerGameComponents(engine);
+    return reachMenu(engine) ? since(start) : -1;
+}
+
+// Seconds to load the race scene "Canada" and draw (or skip drawing) its first frame.
+double raceLoad() {
+    Engine engine(freshConfig());
+    registerGameComponents(engine);
+    if (!reachMenu(engine)) return -1;
+    PlayerStats::Instance->SetName_("Bench");  // a player reaches a race only once named
+    auto start = Clock::now();
+    if (!engine.scenes().loadNow("Canada")) return -1;
+    engine.frame();
+    return since(start);
+}
+
+// Game seconds per wall second of one headless autoplay race of "Canada".
+double raceSpeed() {
+    Random::seed(7);
+    Engine engine(freshConfig());
+    registerGameComponents(engine);
+    AutoplayRace autoplay;
+    autoplay.settings.scene = "Canada";
+    if (autoplay.prepare(engine)) return -1;
+    if (!engine.scenes().loadNow("Preload")) return -1;
+    AutoplayRace::Result result = autoplay.race(engine);
+    if (!result.error.empty()) {
+        std::fprintf(stderr, "game_bench: %s\n", result.error.c_str());
+        return -1;
+    }
+    return result.gameSeconds / result.wallSeconds;
+}
+
+}  // namespace
+
+int main() {
+    Log::setEchoInfo(false);
+    double boot = 1e30, load = 1e30, speed = 0;
+    for (int round = 0; round < 3; ++round) {
+        boot = std::min(boot, bootToMenu());
+        load = std::min(load, raceLoad());
+        speed = std::max(speed, raceSpeed());
+    }
+    if (boot < 0 || load < 0 || speed <= 0) {
+        std::fprintf(stderr, "game_bench: a run failed\n");
+        return 1;
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("boot to main menu: %.1f ms\n", boot * 1e3);
+    std::printf("race scene load (Canada): %.1f ms\n", load * 1e3);
+    std::printf("headless race (Canada, seed 7): %.0f times real time\n", speed);
+    std::printf("peak memory: %.1f MiB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
+}
