@@ -45,10 +45,13 @@ public:
     void remove(AudioSource& source);
     const std::vector<AudioSource*>& sources() const { return _sources; }
 
+    // Moves the listener to the AudioListener or camera; each frame only with a device, since
+    // a silent run has nobody listening.
+    void followListener();
+
     void onAfterUpdate() override;
 
 private:
-    void followListener();
     void holdToWallClock();
 
     Engine& _engine;
