@@ -6,12 +6,20 @@
 #include "race/RaceComponents.h"
 #include "race/RaceManager.h"
 #include "race/Waypoints.h"
+#include "vehicles/BackgroundMusic.h"
 #include "vehicles/BaseController.h"
 #include "vehicles/BoostPlayer.h"
 #include "vehicles/GravityManager.h"
 #include "vehicles/PlayerCar.h"
+#include "vehicles/SkidmarksManager.h"
 #include "vehicles/SolidController.h"
+#include "vehicles/SolidObstacleParticlesEmitter.h"
+#include "vehicles/SolidSmokesBehaviour.h"
+#include "vehicles/SolidSoundBehaviour.h"
 #include "vehicles/SolidWheelBehaviour.h"
+#include "vehicles/SolidWheelSkidmarks.h"
+#include "vehicles/SoundManager.h"
+#include "vehicles/StartLightSound.h"
 
 namespace dirtline {
 
@@ -36,6 +44,16 @@ void registerVehicleComponents(ComponentRegistry& r) {
     r.add<SolidWheelBehaviour>(20);
     r.add<VehicleAI>(30);
     r.add<PlayerCar>(40);
+    // Effects and sounds: the wheels' marks go in after the cars moved; the marks' mesh is handed
+    // over late in the frame, after every wheel of the frame added its sections.
+    r.add<SolidWheelSkidmarks>(50);
+    r.add<SolidSoundBehaviour>(50);
+    r.add<SolidSmokesBehaviour>(50);
+    r.add<SolidObstacleParticlesEmitter>(50);
+    r.add<SkidmarksManager>(50);
+    r.add<SoundManager>(-30);
+    r.add<BackgroundMusic>();
+    r.add<StartLightSound>();
     registerRaceComponents(r);
 }
 

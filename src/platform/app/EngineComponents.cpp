@@ -1,6 +1,8 @@
 #include "platform/app/EngineComponents.h"
 
 #include "platform/app/Engine.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/AudioComponents.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsComponents.h"
@@ -35,6 +37,8 @@ void installEngineParts(Engine& engine) {
     registerAnimComponents(engine.registry());
     engine.addSystem(std::make_unique<AnimatorSystem>(engine));
 #endif
+    registerAudioComponents(engine.registry());
+    engine.addSystem(std::make_unique<Audio>(engine));
 }
 
 }  // namespace dirtline

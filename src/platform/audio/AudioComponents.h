@@ -1,0 +1,9 @@
+#pragma once
+
+namespace dirtline {
+
+class ComponentRegistry;
+
+void registerAudioComponents(ComponentRegistry& registry);
+
+}  // namespace dirtline
