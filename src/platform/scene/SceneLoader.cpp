@@ -431,7 +431,7 @@ private:
             else
                 b->setEnabled(it->get<bool>());
         }
-        _pending.push_back({added, &c, where});
+        _pending.push_back({added, &c, where, nullptr, {}});
     }
 
     void readLayer(GameObject& o, const json& j, const std::string& context) {
