@@ -6,6 +6,7 @@
 #include "platform/physics/PhysicsComponents.h"
 #include "platform/render/AssetLibrary.h"
 #include "platform/render/RenderComponents.h"
+#include "platform/tween/TweenSystem.h"
 #if __has_include("platform/ui/UiSystem.h")
 #include "platform/ui/UiComponents.h"
 #include "platform/ui/UiSystem.h"
@@ -35,6 +36,7 @@ void installEngineParts(Engine& engine) {
     registerAnimComponents(engine.registry());
     engine.addSystem(std::make_unique<AnimatorSystem>(engine));
 #endif
+    engine.addSystem(std::make_unique<TweenSystem>(engine));
 }
 
 }  // namespace dirtline
