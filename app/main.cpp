@@ -1,3 +1,4 @@
+#include "frontend/AutoplayGame.h"
 #include "frontend/AutoplayRace.h"
 #include "frontend/GameComponents.h"
 #include "platform/app/App.h"
@@ -5,10 +6,18 @@
 
 int main(int argc, char** argv) {
     dirtline::AutoplayRace autoplay;
+    dirtline::AutoplayGame game;
     return dirtline::runApp(argc, argv,
                             {.bootScene = "Preload",
                              .installGame = dirtline::registerGameComponents,
-                             .addOptions = [&](CLI::App& cli) { autoplay.addOptions(cli); },
+                             .addOptions =
+                                 [&](CLI::App& cli) {
+                                     autoplay.addOptions(cli);
+                                     game.addOptions(cli);
+                                 },
                              .prepare = [&](dirtline::Engine& engine) { return autoplay.prepare(engine); },
-                             .run = [&](dirtline::Engine& engine) { return autoplay.run(engine); }});
+                             .run = [&](dirtline::Engine& engine) {
+                                 if (auto code = autoplay.run(engine)) return code;
+                                 return game.run(engine);
+                             }});
 }

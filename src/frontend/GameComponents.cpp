@@ -1,10 +1,18 @@
 #include "frontend/GameComponents.h"
 
+#include "ai/AIMenuCars.h"
+#include "ai/MenuCarManager.h"
 #include "cameras/CameraComponents.h"
 #include "content/ContentComponents.h"
 #include "frontend/GetFocusOnEnable.h"
 #include "frontend/MainMenu.h"
+#include "frontend/MenuRace.h"
 #include "frontend/Preload.h"
+#include "frontend/RacePicture.h"
+#include "frontend/TabPanel.h"
+#include "frontend/TrackPicture.h"
+#include "frontend/TrophyRoom.h"
+#include "frontend/UpgradeManager.h"
 #include "input/InputComponents.h"
 #include "scenery/SceneryComponents.h"
 #include "vehicles/VehicleComponents.h"
@@ -22,6 +30,14 @@ void registerGameComponents(Engine& engine) {
     r.add<Preload>();
     r.add<MainMenu>();
     r.add<GetFocusOnEnable>();
+    r.add<MenuRace>();
+    r.add<UpgradeManager>();
+    r.add<TrophyRoom>();
+    r.add<TabPanel>();
+    r.add<RacePicture>();
+    r.add<MenuCarManager>();
+    r.add<AIMenuCars>();
+    TrackPicture::registerLoader(engine);
     registerInputComponents(r);
     registerVehicleComponents(r);
     registerSceneryComponents(r);

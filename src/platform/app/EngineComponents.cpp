@@ -8,6 +8,7 @@
 #include "platform/physics/PhysicsComponents.h"
 #include "platform/render/AssetLibrary.h"
 #include "platform/render/RenderComponents.h"
+#include "platform/tween/TweenSystem.h"
 #if __has_include("platform/ui/UiSystem.h")
 #include "platform/ui/UiComponents.h"
 #include "platform/ui/UiSystem.h"
@@ -39,6 +40,7 @@ void installEngineParts(Engine& engine) {
 #endif
     registerAudioComponents(engine.registry());
     engine.addSystem(std::make_unique<Audio>(engine));
+    engine.addSystem(std::make_unique<TweenSystem>(engine));
 }
 
 }  // namespace dirtline

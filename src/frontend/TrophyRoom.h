@@ -1,0 +1,40 @@
+#pragma once
+// The trophy room closes a championship: it ranks the championship's overall standings, shows the
+// player's final place with its podium figure and trophy, pays the championship prize, unlocks
+// the next championship for a podium place, and resets the championship's race counters and
+// standings so that it can be driven again. Its button returns to the boot scene.
+//
+// A player who is not in the standings at all (the room opened with no championship behind it,
+// or the standings were lost) has no place to be paid for: the room treats that as outside the
+// podium, so reopening the room can never pay a prize twice.
+#include <string>
+#include <vector>
+
+#include "platform/scene/Component.h"
+
+namespace dirtline {
+
+class Text;
+
+class TrophyRoom : public Behaviour {
+    DIRTLINE_COMPONENT(TrophyRoom)
+public:
+    static constexpr const char* bootScene = "Preload";
+    static constexpr int podiumPlaces = 3;
+
+    std::vector<GameObject*> podiumRacers;  // first, second and third place; the scene hides them
+    std::vector<GameObject*> trophies;
+    Text* finishPosTxt = nullptr;
+    Text* moneyTxt = nullptr;
+
+    void fields(FieldVisitor& v) override;
+    void operations(OperationTable& ops) override;
+    void Start() override;
+
+    // The player's place from 0 in the current championship's overall standings.
+    static int FinalPosition();
+    void EnableTrophies(int finalPos);
+    void ReturnToMenu();
+};
+
+}  // namespace dirtline

@@ -1,0 +1,175 @@
+#include "frontend/UpgradeManager.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "frontend/MenuSupport.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+namespace dirtline {
+
+using menu::profile;
+using menu::required;
+
+namespace {
+
+// The steps are the profile's: each purchase adds one of them to the stored value, so the float
+// values are the results of repeated single-precision additions.
+constexpr int engineStep = 15;
+constexpr float gripStep = 0.35f;
+constexpr float boostTimeStep = 1.5f;
+constexpr int handlingStep = 140;
+constexpr float offRoadStep = 0.15f;
+constexpr int suspensionStep = 160;
+constexpr int smallSuspensionStep = 100;
+
+constexpr float boughtAlpha = 0.5f;
+constexpr float boughtGripAlpha = 0.55f;
+
+std::string dollars(int amount) { return "$ " + std::to_string(amount); }
+
+}  // namespace
+
+void UpgradeManager::fields(FieldVisitor& v) {
+    v("engineUpgradeValues", engineUpgradeValues);
+    v("engineUpgradeImg", engineUpgradeImg);
+    v("gripUpgradeValues", gripUpgradeValues);
+    v("gripUpgradeImg", gripUpgradeImg);
+    v("boostUpgradeValues", boostUpgradeValues);
+    v("boostUpgradeImg", boostUpgradeImg);
+    v("handlingUpgradeValues", handlingUpgradeValues);
+    v("handlingUpgradeImg", handlingUpgradeImg);
+    v("offroadUpgradeValues", offroadUpgradeValues);
+    v("offroadUpgradeImg", offroadUpgradeImg);
+    v("suspensionUpgradeValues", suspensionUpgradeValues);
+    v("suspensionUpgradeImg", suspensionUpgradeImg);
+    v("engineMoneyTxt", engineMoneyTxt);
+    v("gripMoneyTxt", gripMoneyTxt);
+    v("offroadMoneyTxt", offroadMoneyTxt);
+    v("boosterMoneyTxt", boosterMoneyTxt);
+    v("handlingMoneyTxt", handlingMoneyTxt);
+    v("suspensionMoneyTxt", suspensionMoneyTxt);
+    v("moneyTxt", moneyTxt);
+}
+
+void UpgradeManager::operations(OperationTable& ops) {
+    ops.add("UpgradeEngine", this, &UpgradeManager::UpgradeEngine);
+    ops.add("UpgradeGrip", this, &UpgradeManager::UpgradeGrip);
+    ops.add("UpgradeBoostTime", this, &UpgradeManager::UpgradeBoostTime);
+    ops.add("UpgradeHandling", this, &UpgradeManager::UpgradeHandling);
+    ops.add("OffRoad", this, &UpgradeManager::OffRoad);
+    ops.add("UpgradeSuspension", this, &UpgradeManager::UpgradeSuspension);
+    ops.add("Suspension", this, &UpgradeManager::Suspension);
+}
+
+UpgradeManager::Shelf UpgradeManager::shelf(Category category) {
+    switch (category) {
+        case Category::Engine:
+            return {"engine", engineUpgradeValues, engineUpgradeImg, engineMoneyTxt, "engineMoneyTxt", "Engine",
+                    boughtAlpha, &PlayerStats::EngineUpgradeCount, &PlayerStats::SetEngineUpgradeCount};
+        case Category::Grip:
+            return {"grip", gripUpgradeValues, gripUpgradeImg, gripMoneyTxt, "gripMoneyTxt", "Grip", boughtGripAlpha,
+                    &PlayerStats::GripUpgradeCount, &PlayerStats::SetGripUpgradeCount};
+        case Category::BoostTime:
+            return {"boost", boostUpgradeValues, boostUpgradeImg, boosterMoneyTxt, "boosterMoneyTxt", "BoostTime",
+                    boughtAlpha, &PlayerStats::BoostTimeUpgradeCount, &PlayerStats::SetBoostTimeUpgradeCount};
+        case Category::Handling:
+            return {"handling", handlingUpgradeValues, handlingUpgradeImg, handlingMoneyTxt, "handlingMoneyTxt",
+                    "Handling", boughtAlpha, &PlayerStats::HandlingUpgradeCount, &PlayerStats::SetHandlingUpgradeCount};
+        case Category::OffRoad:
+            return {"offroad", offroadUpgradeValues, offroadUpgradeImg, offroadMoneyTxt, "offroadMoneyTxt", "OffRoad",
+                    boughtAlpha, &PlayerStats::OffRoadUpgradeCount, &PlayerStats::SetOffRoadUpgradeCount};
+        case Category::Suspension:
+            return {"suspension", suspensionUpgradeValues, suspensionUpgradeImg, suspensionMoneyTxt,
+                    "suspensionMoneyTxt", "Suspension", boughtAlpha, &PlayerStats::SuspensionUpgradeCount,
+                    &PlayerStats::SetSuspensionUpgradeCount};
+    }
+    throw std::logic_error("UpgradeManager: unknown category");
+}
+
+int UpgradeManager::stageCount(const Shelf& s) { return std::max(0, (profile().*s.count)()); }
+
+int UpgradeManager::price(const Shelf& s, int stage) {
+    if (stage < 0 || stage >= static_cast<int>(s.prices.size()))
+        throw std::runtime_error(std::string("the scene gives '") + s.name + "UpgradeValues' " +
+                                 std::to_string(s.prices.size()) + " prices; the shop needs " + std::to_string(stages));
+    return s.prices[static_cast<std::size_t>(stage)];
+}
+
+Image& UpgradeManager::image(const Shelf& s, int stage) {
+    if (stage < 0 || stage >= static_cast<int>(s.images.size()))
+        throw std::runtime_error(std::string("the scene gives '") + s.name + "UpgradeImg' " +
+                                 std::to_string(s.images.size()) + " images; the shop needs " + std::to_string(stages));
+    return required(s.images[static_cast<std::size_t>(stage)],
+                    std::string(s.name) + "UpgradeImg[" + std::to_string(stage) + "]");
+}
+
+void UpgradeManager::showPrice(const Shelf& s, int stage) {
+    required(s.label, s.labelField).text = dollars(price(s, stage));
+}
+
+void UpgradeManager::showCash() { required(moneyTxt, "moneyTxt").text = dollars(profile().Cash()); }
+
+void UpgradeManager::Start() {
+    showCash();
+    for (Category c : {Category::Engine, Category::Grip, Category::OffRoad, Category::BoostTime, Category::Handling,
+                       Category::Suspension}) {
+        Shelf s = shelf(c);
+        showPrice(s, std::min(stageCount(s), stages - 1));
+    }
+    PopulateUpgradesImages();
+}
+
+void UpgradeManager::PopulateUpgradesImages() {
+    SaveStore store = profile().store();
+    for (Category c : {Category::Engine, Category::Grip, Category::BoostTime, Category::Handling, Category::OffRoad,
+                       Category::Suspension}) {
+        Shelf s = shelf(c);
+        if (!store.Exists(s.tuningKey)) continue;
+        const int bought = std::min(stageCount(s), stages);
+        for (int stage = 0; stage < bought; ++stage) ChangeImgColor(&image(s, stage));
+    }
+}
+
+void UpgradeManager::ChangeImgColor(Image* image) { required(image, "image").color.a = boughtAlpha; }
+
+template <class Raise>
+void UpgradeManager::buy(Category category, Raise raise) {
+    PlayerStats& stats = profile();
+    Shelf s = shelf(category);
+    const int n = stageCount(s);
+    if (n > stages - 1) return;
+    const int cost = price(s, n);
+    if (stats.Cash() < cost) return;
+    image(s, n).color.a = s.purchaseAlpha;
+    raise(stats);
+    stats.SetCash(stats.Cash() - cost);
+    (stats.*s.setCount)(n + 1);
+    if (n + 1 != stages) showPrice(s, n + 1);
+    showCash();
+}
+
+void UpgradeManager::UpgradeEngine() {
+    buy(Category::Engine, [](PlayerStats& p) { p.SetEngine(p.Engine() + engineStep); });
+}
+void UpgradeManager::UpgradeGrip() {
+    buy(Category::Grip, [](PlayerStats& p) { p.SetGrip(p.Grip() + gripStep); });
+}
+void UpgradeManager::UpgradeBoostTime() {
+    buy(Category::BoostTime, [](PlayerStats& p) { p.SetBoostTime(p.BoostTime() + boostTimeStep); });
+}
+void UpgradeManager::UpgradeHandling() {
+    buy(Category::Handling, [](PlayerStats& p) { p.SetHandling(p.Handling() + handlingStep); });
+}
+void UpgradeManager::OffRoad() {
+    buy(Category::OffRoad, [](PlayerStats& p) { p.SetOffRoad(p.OffRoad() + offRoadStep); });
+}
+void UpgradeManager::UpgradeSuspension() {
+    buy(Category::Suspension, [](PlayerStats& p) { p.SetSuspension(p.Suspension() + suspensionStep); });
+}
+void UpgradeManager::Suspension() {
+    buy(Category::Suspension, [](PlayerStats& p) { p.SetSuspension(p.Suspension() + smallSuspensionStep); });
+}
+
+}  // namespace dirtline

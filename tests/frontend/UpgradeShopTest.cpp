@@ -1,0 +1,165 @@
+// The upgrade shop of the championship menus, bought through its buy buttons: prices, labels,
+// stage images, the tuning values raised and the cash taken, exactly as stored.
+#include <gtest/gtest.h>
+
+#include "ChampionshipFixture.h"
+#include "frontend/UpgradeManager.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+namespace dirtline::test {
+namespace {
+
+const std::string shop = "Canvas/ShopPanel/";
+
+class UpgradeShopTest : public ChampionshipFixture {
+protected:
+    UpgradeShopTest() : ChampionshipFixture("upgrade-shop") {}
+    // Opens the Rookie menu with `cash` and the shop tab shown.
+    void open(int cash, const std::function<void()>& setUp = {}) {
+        enterMenu("Menu_Choose_Race_Rookie", [&] {
+            PlayerStats::Instance->SetCash(cash);
+            if (setUp) setUp();
+        });
+        click("Canvas/Tabs/UpgradesTab");
+    }
+    UpgradeManager& manager() { return get<UpgradeManager>("Canvas/ShopPanel"); }
+    std::string text(const std::string& path) { return get<Text>(path).text; }
+    float stageAlpha(const std::string& category, int stage) {
+        return get<Image>(shop + category + "/Stage" + std::to_string(stage + 1)).color.a;
+    }
+    void buy(const std::string& category, int times = 1) {
+        for (int i = 0; i < times; ++i) click(shop + category + "/BuyButton");
+    }
+    static std::string dollars(int amount) { return "$ " + std::to_string(amount); }
+    int total(const std::vector<int>& prices, int stages) {
+        int sum = 0;
+        for (int i = 0; i < stages; ++i) sum += prices[static_cast<std::size_t>(i)];
+        return sum;
+    }
+};
+
+TEST_F(UpgradeShopTest, AFreshProfileSeesItsCashAndTheFirstPriceOfEveryCategory) {
+    open(1000);
+    EXPECT_EQ(text("Canvas/Cash"), "$ 1000");
+    UpgradeManager& m = manager();
+    const std::pair<const char*, const std::vector<int>*> rows[] = {
+        {"Engine", &m.engineUpgradeValues},     {"Grip", &m.gripUpgradeValues},     {"BoostTime", &m.boostUpgradeValues},
+        {"Handling", &m.handlingUpgradeValues}, {"OffRoad", &m.offroadUpgradeValues}, {"Suspension", &m.suspensionUpgradeValues}};
+    for (const auto& [category, prices] : rows) {
+        ASSERT_EQ(prices->size(), 10u) << category;
+        EXPECT_EQ(text(shop + category + "/Price"), dollars(prices->front())) << category;
+        for (int stage = 0; stage < 10; ++stage) EXPECT_EQ(stageAlpha(category, stage), 1.0f) << category << stage;
+        // Rising prices, the first within a new player's means.
+        EXPECT_LE(prices->front(), 1000) << category;
+        for (std::size_t i = 1; i < prices->size(); ++i) EXPECT_GT((*prices)[i], (*prices)[i - 1]) << category;
+    }
+}
+
+TEST_F(UpgradeShopTest, ExactlyThePriceBuysAStageAndOneDollarLessBuysNothing) {
+    store().Save(std::int32_t{0}, "Cash");  // the first boot writes the other defaults
+    enterMenu("Menu_Choose_Race_Rookie");
+    const int price = manager().engineUpgradeValues[0];
+    const int next = manager().engineUpgradeValues[1];
+
+    PlayerStats::Instance->SetCash(price - 1);
+    enterMenu("Menu_Choose_Race_Rookie");
+    click("Canvas/Tabs/UpgradesTab");
+    buy("Engine");
+    EXPECT_EQ(store().Load<std::int32_t>("Cash"), price - 1);
+    EXPECT_EQ(store().Load<std::int32_t>("Engine"), 600);
+    EXPECT_EQ(store().Load<std::int32_t>("EngineUpgradeCount"), 0);
+    EXPECT_EQ(stageAlpha("Engine", 0), 1.0f);
+
+    PlayerStats::Instance->SetCash(price);
+    buy("Engine");
+    EXPECT_EQ(store().Load<std::int32_t>("Cash"), 0);
+    EXPECT_EQ(store().Load<std::int32_t>("Engine"), 615);
+    EXPECT_EQ(store().Load<std::int32_t>("EngineUpgradeCount"), 1);
+    EXPECT_EQ(stageAlpha("Engine", 0), 0.5f);
+    EXPECT_EQ(stageAlpha("Engine", 1), 1.0f);
+    EXPECT_EQ(text(shop + "Engine/Price"), dollars(next));
+    EXPECT_EQ(text("Canvas/Cash"), "$ 0");
+}
+
+TEST_F(UpgradeShopTest, TheTenthStageCompletesACategoryAndReopeningShowsItComplete) {
+    open(1'000'000);
+    const std::vector<int> prices = manager().engineUpgradeValues;
+    buy("Engine", 12);
+    EXPECT_EQ(store().Load<std::int32_t>("Engine"), 750);
+    EXPECT_EQ(store().Load<std::int32_t>("EngineUpgradeCount"), 10);
+    EXPECT_EQ(store().Load<std::int32_t>("Cash"), 1'000'000 - total(prices, 10));
+    EXPECT_EQ(text(shop + "Engine/Price"), dollars(prices[9]));  // the price just paid
+    EXPECT_EQ(text("Canvas/Cash"), dollars(1'000'000 - total(prices, 10)));
+
+    enterMenu("Menu_Choose_Race_Rookie");
+    EXPECT_EQ(text(shop + "Engine/Price"), dollars(prices[9]));
+    for (int stage = 0; stage < 10; ++stage) EXPECT_EQ(stageAlpha("Engine", stage), 0.5f) << stage;
+    EXPECT_EQ(stageAlpha("Grip", 0), 1.0f);
+}
+
+TEST_F(UpgradeShopTest, FloatValuesAreRepeatedSinglePrecisionAdditions) {
+    open(1'000'000);
+    buy("Grip", 10);
+    buy("OffRoad", 10);
+    buy("BoostTime", 10);
+    float grip = 2.65f, offRoad = 2.5f, boost = 64.0f;
+    for (int i = 0; i < 10; ++i) {
+        grip += 0.35f;
+        offRoad += 0.15f;
+        boost += 1.5f;
+    }
+    // Bit for bit: not the nearest float to 6.15 or 4.0, but what ten additions give.
+    ASSERT_NE(grip, 6.15f);
+    ASSERT_NE(offRoad, 4.0f);
+    EXPECT_EQ(store().Load<float>("Grip"), grip);
+    EXPECT_EQ(store().Load<float>("OffRoad"), offRoad);
+    EXPECT_EQ(store().Load<float>("BoostTime"), 79.0f);
+    EXPECT_EQ(boost, 79.0f);
+    EXPECT_EQ(store().Load<std::int32_t>("GripUpgradeCount"), 10);
+    EXPECT_EQ(store().Load<std::int32_t>("OffRoadUpgradeCount"), 10);
+    EXPECT_EQ(store().Load<std::int32_t>("BoostTimeUpgradeCount"), 10);
+}
+
+TEST_F(UpgradeShopTest, HandlingAndBothSuspensionStepsRaiseTheirValues) {
+    open(1'000'000);
+    buy("Handling", 10);
+    EXPECT_EQ(store().Load<std::int32_t>("Handling"), 2750 + 1400);
+    buy("Suspension", 10);  // the scene's button: the larger step
+    EXPECT_EQ(store().Load<std::int32_t>("Suspension"), 2950);
+
+    PlayerStats::Instance->SetSuspensionUpgradeCount(0);
+    PlayerStats::Instance->SetSuspension(1350);
+    for (int i = 0; i < 11; ++i) manager().Suspension();
+    EXPECT_EQ(store().Load<std::int32_t>("Suspension"), 2350);
+    EXPECT_EQ(store().Load<std::int32_t>("SuspensionUpgradeCount"), 10);
+}
+
+TEST_F(UpgradeShopTest, ABoughtGripStageIsTintedUntilTheShopIsSetUpAgain) {
+    open(1'000'000);
+    buy("Grip");
+    EXPECT_FLOAT_EQ(stageAlpha("Grip", 0), 0.55f);
+    buy("Engine");
+    EXPECT_FLOAT_EQ(stageAlpha("Engine", 0), 0.5f);
+    enterMenu("Menu_Choose_Race_Rookie");
+    EXPECT_FLOAT_EQ(stageAlpha("Grip", 0), 0.5f);
+    EXPECT_FLOAT_EQ(stageAlpha("Grip", 1), 1.0f);
+}
+
+TEST_F(UpgradeShopTest, StageCountsOutsideZeroToTenFromADamagedStoreNeverBreakTheShop) {
+    open(1'000'000, [] {
+        PlayerStats::Instance->SetEngineUpgradeCount(14);
+        PlayerStats::Instance->SetGripUpgradeCount(-3);
+    });
+    EXPECT_EQ(text(shop + "Engine/Price"), dollars(manager().engineUpgradeValues[9]));
+    EXPECT_EQ(text(shop + "Grip/Price"), dollars(manager().gripUpgradeValues[0]));
+    buy("Engine");
+    EXPECT_EQ(store().Load<std::int32_t>("EngineUpgradeCount"), 14);  // complete: nothing sold
+    buy("Grip");
+    EXPECT_EQ(store().Load<std::int32_t>("GripUpgradeCount"), 1);
+    EXPECT_EQ(store().Load<std::int32_t>("Cash"), 1'000'000 - manager().gripUpgradeValues[0]);
+    EXPECT_TRUE(Log::entries().empty()) << Log::entries().front().text;
+}
+
+}  // namespace
+}  // namespace dirtline::test
