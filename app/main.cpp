@@ -10,5 +10,6 @@ int main(int argc, char** argv) {
                              .installGame = dirtline::registerGameComponents,
                              .addOptions = [&](CLI::App& cli) { autoplay.addOptions(cli); },
                              .prepare = [&](dirtline::Engine& engine) { return autoplay.prepare(engine); },
-                             .run = [&](dirtline::Engine& engine) { return autoplay.run(engine); }});
+                             .run = [&](dirtline::Engine& engine) { return autoplay.run(engine); },
+                             .noDisplay = [&] { autoplay.playWithoutDisplay(); }});
 }
