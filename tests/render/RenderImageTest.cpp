@@ -63,6 +63,7 @@ protected:
         }
         renderer = engine->system<Renderer>();
         ASSERT_NE(renderer, nullptr);
+        renderer->setKeepFrames(true);
         auto& models = *engine->system<ModelLibrary>();
         models.add("unitBox", unitBox());
         models.add("unitPlane", unitPlane());

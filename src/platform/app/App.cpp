@@ -129,6 +129,7 @@ int runApp(int argc, char** argv, const GameDescription& game) {
     Engine& engine = *owned;
     game.installGame(engine);
     Renderer* renderer = engine.system<Renderer>();
+    if (renderer && !options.screenshot.empty()) renderer->setKeepFrames(true);
     // Whatever way the run ends, the last drawn frame goes to the screenshot file.
     auto finish = [&](int code) {
         if (options.screenshot.empty()) return code;

@@ -1,5 +1,7 @@
 #include "platform/app/Window.h"
 
+#include <string_view>
+
 #include <epoxy/gl.h>
 
 #include "platform/core/Log.h"
@@ -29,12 +31,20 @@ glm::ivec2 Window::Surface::drawableSize() const {
     return {w, h};
 }
 
-void Window::Surface::swap() const { SDL_GL_SwapWindow(window); }
+void Window::Surface::swap() const {
+    SDL_GL_SwapWindow(window);
+    // Swapping a pbuffer neither shows nor finishes anything, and a software renderer may then
+    // drop the frame's drawing at the next clear: finishing keeps every frame really drawn, and
+    // its drawing time honest.
+    if (offscreen) glFinish();
+}
 
 Window::Window(Engine& engine) : _engine(engine) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         throw WindowError(std::string("no display could be opened (") + SDL_GetError() + ")");
     _surface = std::make_shared<Surface>();
+    const char* driver = SDL_GetCurrentVideoDriver();
+    _surface->offscreen = driver && std::string_view(driver) == "offscreen";
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);

@@ -34,6 +34,7 @@ public:
         SDL_Window* window = nullptr;
         SDL_GLContext context = nullptr;
         bool gles = false;  // an OpenGL ES context: shaders take the ES version line
+        bool offscreen = false;  // SDL's offscreen driver: the window is a pbuffer nobody sees
         Surface() = default;
         Surface(const Surface&) = delete;
         Surface& operator=(const Surface&) = delete;

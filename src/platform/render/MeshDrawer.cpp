@@ -32,7 +32,7 @@ MeshDrawer::MeshDrawer(bool gles)
     _u = {_lit.uniform("uViewProj"),     _lit.uniform("uLightViewProj"), _lit.uniform("uNormalOffset"),
           _lit.uniform("uToSun"),        _lit.uniform("uSunColor"),      _lit.uniform("uAmbient"),
           _lit.uniform("uCameraPosition"), _lit.uniform("uFogColor"),    _lit.uniform("uFog"),
-          _lit.uniform("uShadows"),      _lit.uniform("uShadowTexel"),   _lit.uniform("uShadowMap")};
+          _lit.uniform("uShadows"),      _lit.uniform("uShadowMap")};
     _depthLightViewProj = _depth.uniform("uLightViewProj");
     glGenBuffers(1, &_instanceBuffer);
 }
@@ -58,7 +58,7 @@ void MeshDrawer::gather(Engine& engine, ModelLibrary* models) {
         const glm::mat3 linear(model);
         const glm::mat3 normal = glm::transpose(glm::inverse(linear));
         Item item{&gpu, Box{gpu.boundsMin, gpu.boundsMax}.transformed(model), {}, renderer->transparent,
-                  renderer->castShadows, glm::determinant(linear) < 0.0f};
+                  renderer->castShadows, glm::determinant(linear) < 0.0f, 0.0f};
         for (int c = 0; c < 4; ++c) item.instance.model[c] = model[c];
         for (int c = 0; c < 3; ++c) item.instance.normal[c] = glm::vec4(normal[c], 0.0f);
         item.instance.tint = renderer->color;
@@ -69,9 +69,12 @@ void MeshDrawer::gather(Engine& engine, ModelLibrary* models) {
 
 void MeshDrawer::batch(std::vector<std::size_t>& indices, std::vector<Batch>& out) {
     out.clear();
+    // Near copies first within a group, so the depth test spares the far ones' shading.
     std::sort(indices.begin(), indices.end(), [this](std::size_t a, std::size_t b) {
         const Item &x = _items[a], &y = _items[b];
-        return x.gpu != y.gpu ? x.gpu < y.gpu : x.mirrored < y.mirrored;
+        if (x.gpu != y.gpu) return x.gpu < y.gpu;
+        if (x.mirrored != y.mirrored) return x.mirrored < y.mirrored;
+        return x.distance < y.distance;
     });
     for (std::size_t i : indices) {
         const Item& item = _items[i];
@@ -85,6 +88,10 @@ void MeshDrawer::batch(std::vector<std::size_t>& indices, std::vector<Batch>& ou
 void MeshDrawer::prepare(const Camera& camera, const RenderView& view, DrawCounters& counters) {
     _instances.clear();
     const Frustum cameraFrustum(view.viewProjection);
+    for (Item& item : _items) {
+        glm::vec3 center = (item.world.min + item.world.max) * 0.5f;
+        item.distance = glm::dot(center - view.position, center - view.position);
+    }
 
     _scratch.clear();
     for (std::size_t i = 0; i < _items.size(); ++i)
@@ -103,19 +110,18 @@ void MeshDrawer::prepare(const Camera& camera, const RenderView& view, DrawCount
             if (!_items[i].transparent && _items[i].castShadows && lightFrustum.intersects(_items[i].world))
                 _scratch.push_back(i);
         batch(_scratch, _casters);
-        _shadowMap.ensure(resolution);
-        _shadowsDrawn = true;
+        // Nothing to cast a shadow: no map to clear, and no lookups in the lit pass.
+        if (!_casters.empty()) {
+            _shadowMap.ensure(resolution);
+            _shadowsDrawn = true;
+        }
     }
 
     _scratch.clear();
     for (std::size_t i = 0; i < _items.size(); ++i)
         if (_items[i].transparent && cameraFrustum.intersects(_items[i].world)) _scratch.push_back(i);
-    auto distance = [&](std::size_t i) {
-        glm::vec3 center = (_items[i].world.min + _items[i].world.max) * 0.5f;
-        return glm::dot(center - view.position, center - view.position);
-    };
     std::stable_sort(_scratch.begin(), _scratch.end(),
-                     [&](std::size_t a, std::size_t b) { return distance(a) > distance(b); });
+                     [&](std::size_t a, std::size_t b) { return _items[a].distance > _items[b].distance; });
     _transparent.clear();
     for (std::size_t i : _scratch) {
         _transparent.push_back({_items[i].gpu, _items[i].mirrored, static_cast<GLsizei>(_instances.size()), 1});
@@ -185,8 +191,6 @@ void MeshDrawer::setLitUniforms(const RenderView& view) {
     glm::vec3 fog = view.fogUniform();
     glUniform3fv(_u.fog, 1, glm::value_ptr(fog));
     glUniform1i(_u.shadows, _shadowsDrawn ? 1 : 0);
-    float texel = 1.0f / static_cast<float>(std::max(1, _shadowMap.size()));
-    glUniform2f(_u.shadowTexel, texel, texel);
     glUniform1i(_u.shadowMap, shadowUnit);
     glActiveTexture(GL_TEXTURE0 + shadowUnit);
     glBindTexture(GL_TEXTURE_2D, _shadowMap.texture());

@@ -53,6 +53,7 @@ private:
         Box world;
         Instance instance;
         bool transparent, castShadows, mirrored;
+        float distance;  // squared, from the camera being drawn
     };
     struct Batch {
         const GpuMesh* gpu;
@@ -67,7 +68,7 @@ private:
     GlProgram _lit, _depth;
     struct {
         GLint viewProj, lightViewProj, normalOffset, toSun, sunColor, ambient, cameraPosition, fogColor, fog, shadows,
-            shadowTexel, shadowMap;
+            shadowMap;
     } _u{};
     GLint _depthLightViewProj = -1;
     GLuint _instanceBuffer = 0;

@@ -19,7 +19,7 @@ public:
     float fogStart = 120.0f;
     float fogEnd = 480.0f;
     float shadowDistance = 70.0f;
-    int shadowResolution = 2048;
+    int shadowResolution = 1024;
 
     void fields(FieldVisitor& v) override {
         v("skyTopColor", skyTopColor);

@@ -49,7 +49,6 @@ uniform vec3 uCameraPosition;
 uniform vec3 uFogColor;
 uniform vec3 uFog;         // start, end, on (0 or 1)
 uniform int uShadows;
-uniform vec2 uShadowTexel;
 uniform sampler2DShadow uShadowMap;
 layout(location = 0) out vec4 fragColor;
 
@@ -57,12 +56,9 @@ float sunVisibility() {
     if (uShadows == 0) return 1.0;
     vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    // Four bilinear comparisons half a texel apart: a 4x4 texel soft edge.
-    float sum = texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * uShadowTexel, p.z));
-    sum += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * uShadowTexel, p.z));
-    sum += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * uShadowTexel, p.z));
-    sum += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * uShadowTexel, p.z));
-    return sum * 0.25;
+    // One comparison, filtered over 2x2 texels by the sampler: soft enough for the low-poly look,
+    // and a quarter of the cost of four on a software renderer.
+    return texture(uShadowMap, p);
 }
 
 void main() {
@@ -107,16 +103,29 @@ void main() {
 }
 )";
 
-const char* const skyFragment = R"(
-in vec2 vNdc;
+// Drawn after the opaque meshes at the far plane, so only the pixels they left open are shaded.
+// The near and far points of each pixel's ray are linear in screen position before their divide,
+// so the vertex shader computes them and the fragments only divide.
+const char* const skyVertex = R"(
 uniform mat4 uInverseViewProj;
+out vec4 vNear;
+out vec4 vFar;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vNear = uInverseViewProj * vec4(p, -1.0, 1.0);
+    vFar = uInverseViewProj * vec4(p, 1.0, 1.0);
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* const skyFragment = R"(
+in vec4 vNear;
+in vec4 vFar;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 layout(location = 0) out vec4 fragColor;
 void main() {
-    vec4 nearPoint = uInverseViewProj * vec4(vNdc, -1.0, 1.0);
-    vec4 farPoint = uInverseViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 direction = normalize(farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w);
+    vec3 direction = normalize(vFar.xyz / vFar.w - vNear.xyz / vNear.w);
     // Fast away from the horizon, slowly toward the zenith, as a clear sky looks.
     float t = sqrt(clamp(direction.y, 0.0, 1.0));
     fragColor = vec4(mix(uHorizon, uTop, t), 1.0);

@@ -11,6 +11,7 @@ extern const char* const depthVertex;
 extern const char* const depthFragment;
 // A triangle over the whole screen from gl_VertexID, for the sky and the FXAA pass.
 extern const char* const fullscreenVertex;
+extern const char* const skyVertex;
 extern const char* const skyFragment;
 extern const char* const fxaaFragment;
 // Camera-facing particle quads with a soft round sprite.

@@ -38,7 +38,7 @@ Renderer::Renderer(Engine& engine, Window& window)
       _engine(engine),
       _meshes(std::make_unique<MeshDrawer>(_surface->gles)),
       _particles(std::make_unique<ParticleDrawer>(_surface->gles)),
-      _sky("sky", shaders::fullscreenVertex, shaders::skyFragment, _surface->gles),
+      _sky("sky", shaders::skyVertex, shaders::skyFragment, _surface->gles),
       _fxaa("fxaa", shaders::fullscreenVertex, shaders::fxaaFragment, _surface->gles),
       _stats(engine) {
     _skyInverse = _sky.uniform("uInverseViewProj");
@@ -94,11 +94,16 @@ RenderView Renderer::viewFor(const Camera& camera) const {
     return v;
 }
 
+void Renderer::bindFrame() const {
+    glBindFramebuffer(GL_FRAMEBUFFER, _keepFrames ? _frame.framebuffer() : 0);
+    glViewport(0, 0, _size.x, _size.y);
+}
+
 void Renderer::onDraw() {
     _stats.beginDraw(FrameStats::Clock::now());
     DrawCounters counters;
-    const glm::ivec2 size = _surface->drawableSize();
-    _frame.ensure(size);
+    _size = glm::max(_surface->drawableSize(), glm::ivec2(1));
+    if (_keepFrames) _frame.ensure(_size);
 
     std::vector<Camera*> cameras;
     for (Camera* c : _engine.FindObjectsOfType<Camera>())
@@ -106,29 +111,31 @@ void Renderer::onDraw() {
     std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
 
     if (!cameras.empty()) _meshes->gather(_engine, _engine.system<ModelLibrary>());
-    _frame.bind();
+    bindFrame();
     glClearColor(noCameraColor.r, noCameraColor.g, noCameraColor.b, 1.0f);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     for (Camera* camera : cameras) drawCamera(*camera, counters);
 
-    _frame.bind();
+    bindFrame();
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     for (const Overlay& overlay : _overlays) {
-        overlay(_frame.size());
-        _frame.bind();
+        overlay(_size);
+        bindFrame();
     }
     glDisable(GL_BLEND);
 
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, _frame.framebuffer());
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (_keepFrames) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, _frame.framebuffer());
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, _size.x, _size.y, 0, 0, _size.x, _size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
     _surface->swap();
-    _drewFrame = true;
+    _keptFrame = _keepFrames;
     _meshes->endFrame();
     _stats.endDraw(counters);
 }
@@ -138,20 +145,24 @@ void Renderer::drawCamera(const Camera& camera, DrawCounters& counters) {
     const bool fxaa = camera.antiAliasing == Camera::AntiAliasing::FastApproximate;
     _meshes->prepare(camera, view, counters);
 
-    RenderTarget& target = fxaa ? _scene : _frame;
-    target.ensure(_frame.size());
-    target.bind();
+    if (fxaa) {
+        _scene.ensure(_size);
+        _scene.bind();
+    } else {
+        bindFrame();
+    }
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
-    drawSky(view, counters);
     _meshes->drawOpaque(view, counters);
+    drawSky(view, counters);
     _meshes->drawTransparent(view, counters);
     _particles->draw(_engine, view, counters);
     if (fxaa) drawFxaa(counters);
 }
 
 void Renderer::drawSky(const RenderView& view, DrawCounters& counters) {
-    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
@@ -166,10 +177,11 @@ void Renderer::drawSky(const RenderView& view, DrawCounters& counters) {
     ++counters.drawCalls;
     counters.triangles += 1;
     glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
 }
 
 void Renderer::drawFxaa(DrawCounters& counters) {
-    _frame.bind();
+    bindFrame();
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
@@ -189,7 +201,7 @@ void Renderer::drawFxaa(DrawCounters& counters) {
 std::size_t Renderer::cachedMeshCount() const { return _meshes->meshes().size(); }
 
 Texture Renderer::readFrame() const {
-    if (!_drewFrame) return {};
+    if (!_keptFrame) return {};
     const glm::ivec2 size = _frame.size();
     std::vector<std::uint8_t> rows(static_cast<std::size_t>(size.x) * static_cast<std::size_t>(size.y) * 4);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, _frame.framebuffer());

@@ -5,8 +5,10 @@
 // fast approximate anti-aliasing, an FXAA pass from an offscreen target. Then the overlays (the
 // UI painter first) in the order they were added, over the finished 3D picture, and the swap.
 //
-// Everything is drawn into an offscreen frame target that is then copied to the window, so the
-// last finished frame can be read back (screenshots, image tests) after the swap.
+// Frames are drawn straight into the window. With keepFrames on (screenshots, image tests) they
+// are drawn into an offscreen frame target instead and copied to the window, so the last
+// finished frame can still be read back after the swap; the copy costs a few milliseconds a
+// frame on a software renderer, which is why it is not always on.
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -40,10 +42,12 @@ public:
     void onDraw() override;
     void onDestroying(GameObject& object) override { _stats.forget(object); }
 
+    void setKeepFrames(bool on) { _keepFrames = on; }
     FrameStats& stats() { return _stats; }
     // Meshes with buffers on the GPU (freed a while after the last holder lets go).
     std::size_t cachedMeshCount() const;
-    // The last drawn frame, overlays included, rows from the top; empty before the first frame.
+    // The last drawn frame, overlays included, rows from the top; empty before the first frame
+    // drawn with keepFrames on.
     Texture readFrame() const;
     bool saveScreenshot(const std::filesystem::path& file) const;
 
@@ -52,6 +56,7 @@ private:
     void drawCamera(const Camera& camera, DrawCounters& counters);
     void drawSky(const RenderView& view, DrawCounters& counters);
     void drawFxaa(DrawCounters& counters);
+    void bindFrame() const;
 
     // Declared first so the context outlives every GL object below.
     std::shared_ptr<Window::Surface> _surface;
@@ -60,11 +65,13 @@ private:
     std::unique_ptr<ParticleDrawer> _particles;
     GlProgram _sky, _fxaa;
     GLint _skyInverse = -1, _skyTop = -1, _skyHorizon = -1, _fxaaScene = -1, _fxaaTexel = -1;
+    glm::ivec2 _size{0};  // of the drawable this frame
     GLuint _emptyVertexArray = 0;
     RenderTarget _frame, _scene;  // _scene: the FXAA pass's input
     std::vector<Overlay> _overlays;
     FrameStats _stats;
-    bool _drewFrame = false;
+    bool _keepFrames = false;
+    bool _keptFrame = false;
 };
 
 }  // namespace dirtline
