@@ -19,5 +19,6 @@ int main(int argc, char** argv) {
                              .run = [&](dirtline::Engine& engine) {
                                  if (auto code = autoplay.run(engine)) return code;
                                  return game.run(engine);
-                             }});
+                             },
+                             .noDisplay = [&] { autoplay.playWithoutDisplay(); }});
 }

@@ -48,6 +48,10 @@ void AutoplayRace::addOptions(CLI::App& cli) {
     cli.add_flag("--json", settings.json, "With --autoplay-race: end with the results as one JSON line");
 }
 
+void AutoplayRace::playWithoutDisplay() {
+    if (settings.scene.empty()) settings.scene = "Canada";
+}
+
 std::optional<int> AutoplayRace::prepare(Engine& engine) {
     if (settings.scene.empty()) return std::nullopt;
     if (!engine.scenes().exists(settings.scene)) {

@@ -54,6 +54,9 @@ public:
     Settings settings;
 
     void addOptions(CLI::App& cli);
+    // Where no window can be opened, the game races "Canada" with the autopilot instead (or the
+    // race the command line already asked for) and prints the result.
+    void playWithoutDisplay();
     // Off without --autoplay-race. Checks the scene name and makes it the start scene; an unknown
     // one is a message and exit code 2.
     std::optional<int> prepare(Engine& engine);

@@ -1,17 +1,22 @@
 #include "platform/app/App.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
+#include <thread>
 
 #include <CLI/CLI.hpp>
 #include <SDL.h>
 
 #include "platform/app/Engine.h"
 #include "platform/app/ScriptRunner.h"
+#include "platform/app/Window.h"
 #include "platform/core/Random.h"
+#include "platform/render/Renderer.h"
 #include "platform/scene/SceneManager.h"
 
 namespace dirtline {
@@ -28,7 +33,48 @@ struct Options {
     std::optional<long> frames;
     std::optional<double> seconds;
     std::string script;
+    std::string screenshot;
 };
+
+// A measured frame longer than this (a pause in a debugger, a stalled disk) counts as this long,
+// so the game does not leap ahead.
+constexpr double longestFrame = 0.25;
+
+// The free-running loop with a window: frame times are measured, and the target frame rate is
+// kept by sleeping out the rest of each frame.
+void runWindowed(Engine& engine, const Options& options) {
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point previous = Clock::now();
+    bool first = true;
+    while (!engine.quitRequested() && !g_stop) {
+        if (options.frames && static_cast<long>(engine.time().frameCount) >= *options.frames) break;
+        if (options.seconds && engine.time().time >= *options.seconds - 1e-9) break;
+        const Clock::time_point start = Clock::now();
+        double frameTime = first ? engine.time().headlessFrameTime()
+                                 : std::chrono::duration<double>(start - previous).count();
+        first = false;
+        previous = start;
+        engine.frame(std::clamp(frameTime, 0.0, longestFrame));
+        if (int rate = engine.time().targetFrameRate; rate > 0)
+            std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(
+                                                      std::chrono::duration<double>(1.0 / rate)));
+    }
+}
+
+// The engine with a window, or null (after saying why in one line) when none can be opened.
+std::unique_ptr<Engine> openWindowed(const EngineConfig& base) {
+    EngineConfig config = base;
+    config.headless = false;
+    try {
+        return std::make_unique<Engine>(config);
+    } catch (const WindowError& e) {
+        std::printf("Dirtline cannot open a window: %s; running headless.\n", e.what());
+    } catch (const std::exception& e) {
+        std::printf("Dirtline cannot draw in its window: %s; running headless.\n", e.what());
+    }
+    std::fflush(stdout);
+    return nullptr;
+}
 
 // The per-user folder that keeps the save store: SDL's preference folder unless given.
 std::optional<std::filesystem::path> persistentFolder(const Options& options) {
@@ -45,7 +91,7 @@ std::optional<std::filesystem::path> persistentFolder(const Options& options) {
 int runApp(int argc, char** argv, const GameDescription& game) {
     Options options;
     CLI::App cli{"Dirtline: off-road racing against seven AI opponents."};
-    cli.add_flag("--headless", options.headless, "Run without window, drawing or sound");
+    CLI::Option* headless = cli.add_flag("--headless", options.headless, "Run without window, drawing or sound");
     cli.add_option("--data-dir", options.dataDir, "Folder of the save store (default: the per-user data folder)");
     cli.add_option("--seed", options.seed, "Seed of the random generator (default: from the clock)");
     cli.add_option("--scene", options.scene, "Boot as usual, then load this scene instead of the main menu");
@@ -53,10 +99,11 @@ int runApp(int argc, char** argv, const GameDescription& game) {
     cli.add_option("--seconds", options.seconds, "Stop after this much game time")->check(CLI::NonNegativeNumber);
     cli.add_option("--script", options.script, "Drive the game from a script file (see tests/data/scripts/)")
         ->check(CLI::ExistingFile);
+    cli.add_option("--screenshot", options.screenshot, "Write the last drawn frame to this PNG file at exit")
+        ->option_text("FILE.png")
+        ->excludes(headless);
     if (game.addOptions) game.addOptions(cli);
     CLI11_PARSE(cli, argc, argv);
-
-    if (!options.headless) std::puts("Dirtline has no window yet: running headless.");
 
     std::optional<std::filesystem::path> folder = persistentFolder(options);
     if (!folder) {
@@ -72,8 +119,31 @@ int runApp(int argc, char** argv, const GameDescription& game) {
     EngineConfig config;
     config.persistentDataPath = *folder;
     config.headless = true;
-    Engine engine(config);
+    std::unique_ptr<Engine> owned;
+    if (!options.headless) {
+        owned = openWindowed(config);
+        const bool askedForARun = !options.script.empty() || !options.scene.empty() || options.frames || options.seconds;
+        if (!owned && game.noDisplay && !askedForARun) game.noDisplay();
+    }
+    if (!owned) owned = std::make_unique<Engine>(config);
+    Engine& engine = *owned;
     game.installGame(engine);
+    Renderer* renderer = engine.system<Renderer>();
+    if (renderer && !options.screenshot.empty()) renderer->setKeepFrames(true);
+    // Whatever way the run ends, the last drawn frame goes to the screenshot file.
+    auto finish = [&](int code) {
+        if (options.screenshot.empty()) return code;
+        if (!renderer) {
+            std::fprintf(stderr, "dirtline: --screenshot: nothing was drawn (there is no window)\n");
+            return code == 0 ? 1 : code;
+        }
+        if (!renderer->saveScreenshot(options.screenshot)) {
+            std::fprintf(stderr, "dirtline: --screenshot: could not write '%s'%s\n", options.screenshot.c_str(),
+                         engine.time().frameCount == 0 ? " (no frame was drawn)" : "");
+            return code == 0 ? 1 : code;
+        }
+        return code;
+    };
 
     if (!options.scene.empty()) {
         if (!engine.scenes().exists(options.scene)) {
@@ -89,21 +159,25 @@ int runApp(int argc, char** argv, const GameDescription& game) {
         return 1;
     }
 
-    if (!options.script.empty()) return ScriptRunner(engine).run(options.script);
+    if (!options.script.empty()) return finish(ScriptRunner(engine).run(options.script));
     if (game.run)
-        if (std::optional<int> code = game.run(engine)) return *code;
+        if (std::optional<int> code = game.run(engine)) return finish(*code);
 
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
-    while (!engine.quitRequested() && !g_stop) {
-        if (options.frames && static_cast<long>(engine.time().frameCount) >= *options.frames) break;
-        if (options.seconds && engine.time().time >= *options.seconds - 1e-9) break;
-        engine.frame();
+    if (renderer) {
+        runWindowed(engine, options);
+    } else {
+        while (!engine.quitRequested() && !g_stop) {
+            if (options.frames && static_cast<long>(engine.time().frameCount) >= *options.frames) break;
+            if (options.seconds && engine.time().time >= *options.seconds - 1e-9) break;
+            engine.frame();
+        }
     }
     std::printf("Stopped after %llu frames (%.2f s of game time) in scene \"%s\".\n",
                 static_cast<unsigned long long>(engine.time().frameCount), engine.time().time,
                 engine.scenes().activeSceneName().c_str());
-    return 0;
+    return finish(0);
 }
 
 }  // namespace dirtline

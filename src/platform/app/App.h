@@ -23,6 +23,11 @@ struct GameDescription {
     std::function<void(CLI::App&)> addOptions;
     std::function<std::optional<int>(Engine&)> prepare;
     std::function<std::optional<int>(Engine&)> run;
+    // Optional: called when the game was to open a window and none could be opened, and the
+    // command line asked for nothing else to run (no --script, --scene, --frames, --seconds),
+    // before the headless engine is made; the game may switch on a run mode that makes sense
+    // without a display.
+    std::function<void()> noDisplay;
 };
 
 int runApp(int argc, char** argv, const GameDescription& game);

@@ -9,6 +9,16 @@
 #include "platform/render/AssetLibrary.h"
 #include "platform/render/RenderComponents.h"
 #include "platform/tween/TweenSystem.h"
+#include "platform/render/Renderer.h"
+#include "platform/app/Window.h"
+#if __has_include("platform/input/SdlEvents.h")
+#include "platform/input/SdlEvents.h"
+#define DIRTLINE_HAS_SDL_EVENTS 1
+#endif
+#if __has_include("platform/ui/UiPainter.h")
+#include "platform/ui/UiPainter.h"
+#define DIRTLINE_HAS_UI_PAINTER 1
+#endif
 #if __has_include("platform/ui/UiSystem.h")
 #include "platform/ui/UiComponents.h"
 #include "platform/ui/UiSystem.h"
@@ -26,7 +36,13 @@ void installEngineParts(Engine& engine) {
     registerRenderComponents(engine.registry());
     engine.addSystem(std::make_unique<ModelLibrary>());
     engine.addSystem(std::make_unique<SpriteLibrary>());
-    // First: the devices are sampled before the UI system hands out pointer events.
+    // The window pumps the SDL events before the devices are sampled. Throws WindowError when
+    // no window can be opened.
+    Window* window = engine.config().headless ? nullptr : &engine.addSystem(std::make_unique<Window>(engine));
+#ifdef DIRTLINE_HAS_SDL_EVENTS
+    if (window) window->addEventListener([&engine](const SDL_Event& event) { deliverSdlEvent(engine, event); });
+#endif
+    // The devices are sampled before the UI system hands out pointer events.
     engine.addSystem(std::make_unique<Input>(engine));
 #ifdef DIRTLINE_HAS_UI
     registerUiComponents(engine.registry());
@@ -41,6 +57,15 @@ void installEngineParts(Engine& engine) {
     registerAudioComponents(engine.registry());
     engine.addSystem(std::make_unique<Audio>(engine));
     engine.addSystem(std::make_unique<TweenSystem>(engine));
+    if (window) {
+        Renderer& renderer = engine.addSystem(std::make_unique<Renderer>(engine, *window));
+#ifdef DIRTLINE_HAS_UI_PAINTER
+        auto painter = std::make_shared<UiPainter>(engine);
+        renderer.addOverlay([painter](glm::ivec2 size) { painter->paint(size); });
+#else
+        (void)renderer;  // the UI painter's overlay goes here once it exists
+#endif
+    }
 }
 
 }  // namespace dirtline

@@ -1,6 +1,6 @@
 #pragma once
-// A camera: where the scene is seen from and how screen points map to the world. Nothing is
-// drawn yet; the conversions serve screen controls and picking. Left-handed like the world: the
+// A camera: where the scene is seen from and how screen points map to the world. The
+// conversions serve screen controls and picking. Left-handed like the world: the
 // camera looks along its object's +z with +y up, and its object's scale plays no part. Screen
 // points are pixels from the bottom-left corner; their z (for ScreenToWorldPoint and from
 // WorldToScreenPoint) is the distance in front of the camera along its view direction.
@@ -25,6 +25,8 @@ public:
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000.0f;
     AntiAliasing antiAliasing = AntiAliasing::None;
+    float depth = 0.0f;  // cameras draw in rising depth, so the highest is on top
+
 
     void fields(FieldVisitor& v) override {
         v("orthographic", orthographic);
@@ -33,6 +35,7 @@ public:
         v("nearClipPlane", nearClipPlane);
         v("farClipPlane", farClipPlane);
         v("antiAliasing", antiAliasing);
+        v("depth", depth);
     }
 
     // Width over height of the engine's screen.

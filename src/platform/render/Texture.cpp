@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace dirtline {
 namespace {
@@ -17,6 +18,15 @@ Texture::Texture(int width, int height, Color fill)
     _pixels.resize(static_cast<std::size_t>(_width) * static_cast<std::size_t>(_height) * 4);
     for (int y = 0; y < _height; ++y)
         for (int x = 0; x < _width; ++x) setPixel(x, y, fill);
+}
+
+Texture::Texture(int width, int height, std::vector<std::uint8_t> pixels) {
+    if (width <= 0 || height <= 0 ||
+        pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
+        return;
+    _width = width;
+    _height = height;
+    _pixels = std::move(pixels);
 }
 
 void Texture::setPixel(int x, int y, Color color) {

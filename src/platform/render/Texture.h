@@ -13,6 +13,8 @@ class Texture {
 public:
     Texture() = default;
     Texture(int width, int height, Color fill = Color(0.0f));
+    // Takes RGBA bytes, rows from the top; a buffer of the wrong size gives an empty texture.
+    Texture(int width, int height, std::vector<std::uint8_t> pixels);
 
     int width() const { return _width; }
     int height() const { return _height; }

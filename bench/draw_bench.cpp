@@ -1,0 +1,225 @@
+// Drawing the "Canada" race at 1280x720 through SDL's offscreen driver (Mesa's software renderer
+// where there is no GPU): 300 race frames with the autopilot driving, timed from the first frame
+// after a warm-up. Prints frames per second and the game logic's share of the frame time (time
+// outside the renderer's onDraw over the total).
+//
+// Two runs: the race scene as it is, and the same race with stand-in dressing in the places the
+// track's visible dressing will take (visible road and verge from the track's colliders, a wide
+// ground grid, trees along the track, a body on each car), so the drawing has a race's load.
+//
+//   build/bench/draw_bench [frames] [trees] [screenshot.png of the dressed race's last frame]
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "frontend/Autopilot.h"
+#include "frontend/AutoplayRace.h"
+#include "frontend/GameComponents.h"
+#include "platform/app/Engine.h"
+#include "platform/app/Window.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/AssetLibrary.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Renderer.h"
+#include "platform/scene/SceneManager.h"
+#include "vehicles/BaseController.h"
+
+namespace {
+
+using namespace dirtline;
+
+void addBox(Mesh& mesh, glm::vec3 center, glm::vec3 size, Color color) {
+    Mesh cube;
+    const glm::vec3 normals[] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    for (glm::vec3 n : normals) {
+        glm::vec3 v = std::abs(n.y) > 0.5f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+        glm::vec3 u = glm::cross(n, v);
+        auto base = static_cast<std::uint32_t>(cube.vertices.size());
+        for (glm::vec3 c : {n - u - v, n - u + v, n + u + v, n + u - v}) {
+            cube.vertices.push_back(c * 0.5f);
+            cube.normals.push_back(n);
+        }
+        for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) cube.triangles.push_back(base + i);
+    }
+    mesh.append(cube, glm::scale(glm::translate(glm::mat4(1.0f), center), size), color);
+}
+
+std::shared_ptr<Mesh> tree() {
+    auto mesh = std::make_shared<Mesh>();
+    addBox(*mesh, {0, 1, 0}, {0.5f, 2, 0.5f}, Color(0.4f, 0.26f, 0.13f, 1));
+    Mesh cone;
+    constexpr int sides = 8;
+    cone.vertices.push_back({0, 9, 0});
+    for (int i = 0; i < sides; ++i) {
+        float a = 6.2831853f * static_cast<float>(i) / sides;
+        cone.vertices.push_back({2.2f * std::sin(a), 2, 2.2f * std::cos(a)});
+    }
+    for (std::uint32_t i = 0; i < sides; ++i) {
+        std::uint32_t a = 1 + i, b = 1 + (i + 1) % sides;
+        cone.triangles.insert(cone.triangles.end(), {0, a, b});  // clockwise seen from outside
+    }
+    cone.RecalculateNormals();
+    mesh->append(cone, glm::mat4(1.0f), Color(0.13f, 0.42f, 0.18f, 1));
+    return mesh;
+}
+
+std::shared_ptr<Mesh> carBody() {
+    auto mesh = std::make_shared<Mesh>();
+    addBox(*mesh, {0, 0.1f, 0}, {1.6f, 0.6f, 2.8f}, Color(0.85f, 0.55f, 0.1f, 1));
+    addBox(*mesh, {0, 0.6f, -0.2f}, {1.2f, 0.5f, 1.2f}, Color(0.2f, 0.2f, 0.25f, 1));
+    for (float x : {-0.9f, 0.9f})
+        for (float z : {-1.0f, 1.0f}) addBox(*mesh, {x, -0.3f, z}, {0.3f, 0.7f, 0.7f}, Color(0.1f, 0.1f, 0.1f, 1));
+    return mesh;
+}
+
+std::shared_ptr<Mesh> groundGrid(glm::vec3 center, float size, int cells) {
+    auto mesh = std::make_shared<Mesh>();
+    const float step = size / static_cast<float>(cells);
+    for (int r = 0; r <= cells; ++r)
+        for (int c = 0; c <= cells; ++c) {
+            float x = center.x - size / 2 + static_cast<float>(c) * step, z = center.z - size / 2 + static_cast<float>(r) * step;
+            mesh->vertices.push_back({x, center.y + 0.3f * std::sin(x * 0.05f) * std::cos(z * 0.04f), z});
+            mesh->colors.push_back(Color(0.33f, 0.5f, 0.22f, 1));
+        }
+    for (int r = 0; r < cells; ++r)
+        for (int c = 0; c < cells; ++c) {
+            std::uint32_t a = static_cast<std::uint32_t>(r * (cells + 1) + c), b = a + 1,
+                          d = a + static_cast<std::uint32_t>(cells + 1), e = d + 1;
+            mesh->triangles.insert(mesh->triangles.end(), {a, d, e, a, e, b});
+        }
+    mesh->RecalculateNormals();
+    return mesh;
+}
+
+// Ground only receives shadows: as a caster it would fill the whole shadow map for nothing.
+void show(GameObject& o, std::shared_ptr<Mesh> mesh, bool castShadows = true) {
+    o.AddComponent<MeshFilter>()->mesh = std::move(mesh);
+    o.AddComponent<MeshRenderer>()->castShadows = castShadows;
+}
+
+int dress(Engine& engine, int trees) {
+    glm::vec3 lo(1e9f), hi(-1e9f);
+    std::vector<glm::vec3> verge;
+    for (MeshCollider* collider : engine.FindObjectsOfType<MeshCollider>()) {
+        GameObject& o = collider->gameObject();
+        auto mesh = std::make_shared<Mesh>();
+        mesh->vertices = collider->vertices;
+        for (int i : collider->triangles) mesh->triangles.push_back(static_cast<std::uint32_t>(i));
+        mesh->RecalculateNormals();
+        const bool offRoad = o.CompareTag("OffRoad");
+        mesh->colors.assign(mesh->vertices.size(), offRoad ? Color(0.45f, 0.55f, 0.25f, 1) : Color(0.55f, 0.42f, 0.3f, 1));
+        for (const glm::vec3& v : collider->vertices) {
+            glm::vec3 w = o.transform().TransformPoint(v);
+            lo = glm::min(lo, w);
+            hi = glm::max(hi, w);
+            if (offRoad) verge.push_back(w);
+        }
+        show(o, mesh, false);
+    }
+    GameObject& ground = engine.CreateGameObject("BenchGround");
+    show(ground, groundGrid({(lo.x + hi.x) / 2, lo.y - 0.3f, (lo.z + hi.z) / 2}, 1000.0f, 64), false);
+
+    engine.system<ModelLibrary>()->add("benchTree", tree());
+    int placed = 0;
+    for (std::size_t i = 0; placed < trees && !verge.empty(); i += 7, ++placed) {
+        glm::vec3 p = verge[(i * 2654435761u) % verge.size()];
+        GameObject& t = engine.CreateGameObject("BenchTree");
+        t.transform().localPosition = p + glm::vec3(0, -0.1f, 0);
+        t.transform().localScale = glm::vec3(0.8f + 0.4f * static_cast<float>(i % 5) / 4.0f);
+        t.AddComponent<MeshFilter>()->model = "benchTree";
+        t.AddComponent<MeshRenderer>();
+    }
+    auto body = carBody();
+    for (BaseController* car : engine.FindObjectsOfType<BaseController>())
+        if (!car->gameObject().GetComponent<MeshFilter>()) show(car->gameObject(), body);
+    return placed;
+}
+
+struct Measured {
+    double fps = 0, logicShare = 0, drawMs = 0;
+    int drawCalls = 0;
+    unsigned long long triangles = 0;
+};
+
+bool race(const char* title, int frames, int trees, Measured& out, const char* screenshot = nullptr) {
+    EngineConfig config;
+    config.headless = false;
+    config.screenSize = {1280, 720};
+    config.persistentDataPath = std::filesystem::temp_directory_path() / "dirtline-draw-bench";
+    std::filesystem::remove_all(config.persistentDataPath);
+    std::filesystem::create_directories(config.persistentDataPath);
+    std::unique_ptr<Engine> owned;
+    try {
+        owned = std::make_unique<Engine>(config);
+    } catch (const WindowError& e) {
+        std::printf("no GL context: %s\n", e.what());
+        return false;
+    }
+    Engine& engine = *owned;
+    registerGameComponents(engine);
+    AutoplayRace autoplay;
+    autoplay.settings.scene = "Canada";
+    if (autoplay.prepare(engine) || !engine.scenes().loadNow("Preload")) return false;
+    if (std::string error = autoplay.enterRace(engine); !error.empty()) {
+        std::printf("%s\n", error.c_str());
+        return false;
+    }
+    Autopilot autopilot(engine);
+    for (int i = 0; i < 5; ++i) {
+        autopilot.step();
+        engine.frame();
+    }
+    int placed = trees >= 0 ? dress(engine, trees) : 0;
+    for (int i = 0; i < 30; ++i) {
+        autopilot.step();
+        engine.frame();
+    }
+    Renderer& renderer = *engine.system<Renderer>();
+    renderer.setKeepFrames(screenshot != nullptr);
+    const double drawnBefore = renderer.stats().totalDrawSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < frames; ++i) {
+        autopilot.step();
+        engine.frame();
+    }
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double drawn = renderer.stats().totalDrawSeconds() - drawnBefore;
+    out.fps = frames / wall;
+    out.logicShare = (wall - drawn) / wall;
+    out.drawMs = drawn / frames * 1000.0;
+    out.drawCalls = renderer.stats().last().counters.drawCalls;
+    out.triangles = renderer.stats().last().counters.triangles;
+    std::printf("%-34s %7.1f fps  logic %4.1f %%  drawing %6.2f ms/frame  %4d draw calls  %7llu triangles",
+                title, out.fps, out.logicShare * 100.0, out.drawMs, out.drawCalls, out.triangles);
+    if (trees >= 0) std::printf("  (%d trees)", placed);
+    std::printf("\n");
+    if (screenshot) renderer.saveScreenshot(screenshot);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 300;
+    const int trees = argc > 2 ? std::max(0, std::atoi(argv[2])) : 600;
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    if (!std::getenv("XDG_RUNTIME_DIR")) {
+        std::filesystem::path runtime = std::filesystem::temp_directory_path() / "dirtline-draw-bench-runtime";
+        std::filesystem::create_directories(runtime);
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    }
+    Log::setEcho(false);
+    Log::setEchoInfo(false);
+    std::printf("Canada at 1280x720, %d frames, offscreen driver\n", frames);
+    Measured plain, dressed;
+    if (!race("Canada as it is", frames, -1, plain)) return 1;
+    if (!race("Canada with stand-in dressing", frames, trees, dressed, argc > 3 ? argv[3] : nullptr)) return 1;
+    std::printf("race target 31 fps: %s\n", dressed.fps >= 31.0 ? "held" : "NOT held");
+    return 0;
+}
