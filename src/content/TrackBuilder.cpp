@@ -25,7 +25,9 @@ namespace {
 
 // Heights chosen so a downward ray finds the road before anything beside or under it.
 constexpr float terrainDrop = 0.05f;      // the off-road ground sits this far below the road's edge
-constexpr float checkpointHeight = 4.0f;  // trigger height; its centre is half of it above the road
+// A checkpoint's object stands half this above the road (respawned cars are put there); its
+// trigger reaches from the road to the description's checkpointReach above it.
+constexpr float checkpointHeight = 4.0f;
 constexpr float gridLift = 1.0f;          // a car's origin above the road on its slot (rest height 0.85)
 constexpr float surfaceSpacing = 2.0f;    // road and terrain mesh resolution along the lap
 
@@ -179,7 +181,8 @@ void TrackBuilder::buildCheckpoints(const TrackDescription& d, const TrackSpline
         box->isTrigger = true;
         // Across the terrain too: a car run wide onto the drivable off-road still passes the line
         // rather than having to come back a whole lap for it.
-        box->size = {d.roadWidth + 2 * d.terrainWidth, checkpointHeight, 1.0f};
+        box->size = {d.roadWidth + 2 * d.terrainWidth, d.checkpointReach, 1.0f};
+        box->center = {0.0f, (d.checkpointReach - checkpointHeight) / 2, 0.0f};
         engine().activate(c);
         checkpoints.push_back(&c);
     }

@@ -101,6 +101,9 @@ TrackDescription TrackDescription::parse(const json& file) {
             }
         } else if (key == "checkpoints") {
             d.checkpoints = count(value, at, 2);
+        } else if (key == "checkpointReach") {
+            d.checkpointReach = number(value, at);
+            if (d.checkpointReach < 4) throw Error(at, "must be at least 4");
         } else if (key == "racingLines") {
             if (!value.is_array() || value.empty()) throw Error(at, "expected a list of lateral offsets");
             d.racingLines.clear();

@@ -46,6 +46,9 @@ public:
     std::string terrainStyle = "grass";
     float terrainWidth = 30.0f;      // off-road ground each side of the road
     int checkpoints = 8;
+    // How high above the road the checkpoint triggers reach: a track whose jumps throw cars
+    // higher than a checkpoint needs them taller, or a car in the air misses the one below it.
+    float checkpointReach = 4.0f;
     std::vector<float> racingLines{0.0f};  // lateral offsets of the AI paths
     float waypointSpacing = 8.0f;
     float gridFirstRow = 6.0f;       // distance of the first grid row behind the finish line
