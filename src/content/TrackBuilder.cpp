@@ -25,7 +25,9 @@ namespace {
 
 // Heights chosen so a downward ray finds the road before anything beside or under it.
 constexpr float terrainDrop = 0.05f;      // the off-road ground sits this far below the road's edge
-constexpr float checkpointHeight = 4.0f;  // trigger height; its centre is half of it above the road
+// A checkpoint's object stands half this above the road (respawned cars are put there); its
+// trigger reaches from the road to the description's checkpointReach above it.
+constexpr float checkpointHeight = 4.0f;
 constexpr float gridLift = 1.0f;          // a car's origin above the road on its slot (rest height 0.85)
 constexpr float surfaceSpacing = 2.0f;    // road and terrain mesh resolution along the lap
 
@@ -36,9 +38,14 @@ bool plainFileName(const std::string& name) {
     return name.front() != '.';
 }
 
-// A strip of quads between two polylines (closed round the lap): left and right seen in driving order.
+constexpr float dropLength = 30.0f;       // a drop's stretch of lap unless it names its own
+constexpr float dropDepth = -4.0f;        // the water's surface (a kill volume's top) below the road
+constexpr float dropSegment = 10.0f;      // kill volumes under a drop follow its bends in pieces this long
+
+// A strip of quads between two polylines (closed round the lap): left and right seen in driving
+// order. Quad i joins point i to point i + 1; `missing`, when given, leaves out the quads it marks.
 void addStrip(std::vector<glm::vec3>& vertices, std::vector<int>& triangles, const std::vector<glm::vec3>& left,
-              const std::vector<glm::vec3>& right) {
+              const std::vector<glm::vec3>& right, const std::vector<bool>* missing = nullptr) {
     const int base = static_cast<int>(vertices.size());
     const int n = static_cast<int>(left.size());
     for (int i = 0; i < n; ++i) {
@@ -46,11 +53,20 @@ void addStrip(std::vector<glm::vec3>& vertices, std::vector<int>& triangles, con
         vertices.push_back(right[static_cast<std::size_t>(i)]);
     }
     for (int i = 0; i < n; ++i) {
+        if (missing && (*missing)[static_cast<std::size_t>(i)]) continue;
         int lb = base + 2 * i, rb = lb + 1;
         int lf = base + 2 * ((i + 1) % n), rf = lf + 1;
         triangles.insert(triangles.end(), {lb, rf, rb, lb, lf, rf});
     }
 }
+
+// Distance along the lap from `from` forward to `to`, in [0, lap).
+float ahead(float from, float to, float lap) {
+    float d = std::fmod(to - from, lap);
+    return d < 0 ? d + lap : d;
+}
+
+float lengthOf(const TrackDescription::Placement& drop) { return drop.length > 0 ? drop.length : dropLength; }
 
 Animator& addAnimator(GameObject& o, std::vector<std::string> states) {
     auto* a = o.AddComponent<Animator>();
@@ -126,12 +142,27 @@ void TrackBuilder::buildSurfaces(const TrackDescription& d, const TrackSpline& s
     engine().activate(r);
     road = &r;
 
+    // Drops take the ground away beside the road: a quad goes when either of its ends lies in one.
+    const float lap = spline.length();
+    const std::size_t n = frames.size();
+    std::vector<bool> missingLeft(n, false), missingRight(n, false);
+    for (const TrackDescription::Placement& p : d.placements) {
+        if (p.kind != "drop") continue;
+        const float begin = p.at * lap - lengthOf(p) / 2;
+        for (std::size_t i = 0; i < n; ++i) {
+            auto inside = [&](std::size_t k) { return ahead(begin, lap * static_cast<float>(k % n) / n, lap) <= lengthOf(p); };
+            if (!inside(i) && !inside(i + 1)) continue;
+            if (p.side != "right") missingLeft[i] = true;
+            if (p.side != "left") missingRight[i] = true;
+        }
+    }
+
     GameObject& t = child("Terrain", transform(), glm::vec3(0), 0);
     t.setTag("OffRoad");
     t.setLayer(ground);
     auto* terrainMesh = t.AddComponent<MeshCollider>();
-    addStrip(terrainMesh->vertices, terrainMesh->triangles, outerLeft, edgeLeft);
-    addStrip(terrainMesh->vertices, terrainMesh->triangles, edgeRight, outerRight);
+    addStrip(terrainMesh->vertices, terrainMesh->triangles, outerLeft, edgeLeft, &missingLeft);
+    addStrip(terrainMesh->vertices, terrainMesh->triangles, edgeRight, outerRight, &missingRight);
     engine().activate(t);
     terrain = &t;
 }
@@ -150,7 +181,8 @@ void TrackBuilder::buildCheckpoints(const TrackDescription& d, const TrackSpline
         box->isTrigger = true;
         // Across the terrain too: a car run wide onto the drivable off-road still passes the line
         // rather than having to come back a whole lap for it.
-        box->size = {d.roadWidth + 2 * d.terrainWidth, checkpointHeight, 1.0f};
+        box->size = {d.roadWidth + 2 * d.terrainWidth, d.checkpointReach, 1.0f};
+        box->center = {0.0f, (d.checkpointReach - checkpointHeight) / 2, 0.0f};
         engine().activate(c);
         checkpoints.push_back(&c);
     }
@@ -184,6 +216,7 @@ void TrackBuilder::buildGrid(const TrackDescription& d, const TrackSpline& splin
 
 void TrackBuilder::buildPlacements(const TrackDescription& d, const TrackSpline& spline) {
     const int ground = engine().layers().NameToLayer("Ground");
+    const float lap = spline.length();
     GameObject& scenery = child("Scenery", transform(), glm::vec3(0), 0);
     engine().activate(scenery);
     lombas = nullptr;
@@ -253,6 +286,43 @@ void TrackBuilder::buildPlacements(const TrackDescription& d, const TrackSpline&
             a.transitions.push_back({.from = "Idle", .to = "Wave", .conditions = {{.parameter = "EndRace"}}});
             o.AddComponent<FlagGuy>()->_raceManager = engine().FindObjectOfType<RaceManager>();
             engine().activate(o);
+        } else if (p.kind == "loopZone") {
+            // The body's drag changes while inside: a trigger over the whole road, up to a car's roof.
+            GameObject& o = child(name, scenery.transform(), at + glm::vec3(0, 2, 0), yaw);
+            o.setTag("LoopZone");
+            auto* box = o.AddComponent<BoxCollider>();
+            box->isTrigger = true;
+            box->size = size({d.roadWidth, 4, 12});
+            engine().activate(o);
+        } else if (p.kind == "drop") {
+            // Water (or the floor of a gorge) under the missing ground, in short pieces that follow
+            // the road's bends; a car that falls in is put back by the kill volume.
+            GameObject& o = child(name, scenery.transform(), f.position, f.yawDegrees);
+            engine().activate(o);
+            const float half = d.roadWidth / 2;
+            const float outer = half + d.terrainWidth + 2;
+            const float depth = p.height != 0 ? p.height : dropDepth;
+            // Across both sides at once for a bridge; otherwise from just under the road's edge out.
+            std::vector<std::pair<float, float>> spans;  // centre to the right, width
+            if (p.side == "both") spans.push_back({0.0f, 2 * outer});
+            for (float sign : {-1.0f, 1.0f})
+                if ((sign < 0 && p.side == "left") || (sign > 0 && p.side == "right"))
+                    spans.push_back({sign * (half - 1 + outer) / 2, outer - (half - 1)});
+            const int pieces = std::max(1, static_cast<int>(std::ceil(lengthOf(p) / dropSegment)));
+            const float piece = lengthOf(p) / static_cast<float>(pieces);
+            int waterIndex = 0;
+            for (int k = 0; k < pieces; ++k) {
+                TrackSpline::Frame g = spline.at(p.at * lap - lengthOf(p) / 2 + piece * (static_cast<float>(k) + 0.5f));
+                for (auto [centre, across] : spans) {
+                    GameObject& w = child(name + "Water" + std::to_string(waterIndex++), o.transform(),
+                                          g.position + g.right * centre + glm::vec3(0, depth - 2, 0), g.yawDegrees);
+                    auto* box = w.AddComponent<BoxCollider>();
+                    box->isTrigger = true;
+                    box->size = {across, 4, piece + 2};
+                    w.AddComponent<DeathGround>();
+                    engine().activate(w);
+                }
+            }
         } else if (p.kind == "train") {
             GameObject& o = child(name, scenery.transform(), at, yaw);
             o.AddComponent<Train>();

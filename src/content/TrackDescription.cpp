@@ -9,8 +9,8 @@ namespace {
 
 using json = nlohmann::json;
 
-const std::array<const char*, 8> kinds = {"speedBoost", "jumpRamp", "killVolume", "respawner",
-                                          "lomba",      "spectator", "flagMarshal", "train"};
+const std::array<const char*, 10> kinds = {"speedBoost", "jumpRamp",    "killVolume", "respawner", "lomba",
+                                           "spectator",  "flagMarshal", "train",      "loopZone",  "drop"};
 
 float number(const json& j, const std::string& place) {
     if (!j.is_number()) throw TrackDescription::Error(place, "expected a number");
@@ -61,6 +61,12 @@ TrackDescription::Placement placement(const json& j, const std::string& place) {
             p.height = number(value, at);
         } else if (key == "yaw") {
             p.yaw = number(value, at);
+        } else if (key == "length") {
+            p.length = positive(value, at);
+        } else if (key == "side") {
+            p.side = text(value, at);
+            if (p.side != "left" && p.side != "right" && p.side != "both")
+                throw TrackDescription::Error(at, "must be \"left\", \"right\" or \"both\"");
         } else {
             throw TrackDescription::Error(at, "unknown field");
         }
@@ -95,6 +101,9 @@ TrackDescription TrackDescription::parse(const json& file) {
             }
         } else if (key == "checkpoints") {
             d.checkpoints = count(value, at, 2);
+        } else if (key == "checkpointReach") {
+            d.checkpointReach = number(value, at);
+            if (d.checkpointReach < 4) throw Error(at, "must be at least 4");
         } else if (key == "racingLines") {
             if (!value.is_array() || value.empty()) throw Error(at, "expected a list of lateral offsets");
             d.racingLines.clear();
@@ -109,6 +118,8 @@ TrackDescription TrackDescription::parse(const json& file) {
                 else if (k == "rowSpacing") d.gridRowSpacing = positive(v, at + ".rowSpacing");
                 else throw Error(at + "." + k, "unknown field");
             }
+        } else if (key == "look") {
+            if (!value.is_object()) throw Error(at, "expected an object");
         } else if (key == "placements") {
             if (!value.is_array()) throw Error(at, "expected a list");
             for (std::size_t i = 0; i < value.size(); ++i)

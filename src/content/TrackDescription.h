@@ -3,6 +3,8 @@
 // points, y being the height), the road's width and surface, the terrain beside it, how many
 // checkpoints and which racing lines to lay, the start grid and the scenery placements. Reading
 // checks every field; a fault throws TrackDescription::Error naming the place ("placements[2].at").
+// The "look" section (colours, sky, decorations) belongs to the drawing side, which reads it from
+// the same file; here it only has to be an object.
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -24,12 +26,18 @@ public:
     // One placed thing, positioned along the lap: `at` is the fraction of the lap (0 is the
     // finish line), `offset` the distance to the right of the centre line.
     struct Placement {
-        std::string kind;  // speedBoost, jumpRamp, killVolume, respawner, lomba, spectator, flagMarshal, train
+        // speedBoost, jumpRamp, killVolume, respawner, lomba, spectator, flagMarshal, train,
+        // loopZone, drop
+        std::string kind;
         float at = 0.0f;
         float offset = 0.0f;
         glm::vec3 size{0.0f};   // zero: the kind's own size
         float height = 0.0f;    // above the road (negative: below)
         float yaw = 0.0f;       // degrees, added to the road's heading
+        // A drop: the stretch of lap (centred on `at`) where the ground beside the road is missing
+        // on `side` ("left", "right" or "both": a bridge), with water or a gorge below.
+        float length = 0.0f;    // zero: the kind's own length
+        std::string side = "both";
     };
 
     std::vector<glm::vec3> points;
@@ -38,6 +46,9 @@ public:
     std::string terrainStyle = "grass";
     float terrainWidth = 30.0f;      // off-road ground each side of the road
     int checkpoints = 8;
+    // How high above the road the checkpoint triggers reach: a track whose jumps throw cars
+    // higher than a checkpoint needs them taller, or a car in the air misses the one below it.
+    float checkpointReach = 4.0f;
     std::vector<float> racingLines{0.0f};  // lateral offsets of the AI paths
     float waypointSpacing = 8.0f;
     float gridFirstRow = 6.0f;       // distance of the first grid row behind the finish line

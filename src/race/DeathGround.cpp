@@ -13,6 +13,7 @@ void DeathGround::OnTriggerEnter(Collider& other) {
     GameObject& owner = body ? body->gameObject() : other.gameObject();
     auto* car = owner.GetComponentInParent<SolidController>();
     if (!car) return;
+    OnCarCaught.Invoke(*car);
     if (Explosion) {
         GameObject& effect = engine().Instantiate(*Explosion, car->transform().position(), glm::quat(1, 0, 0, 0));
         effect.SetActive(true);

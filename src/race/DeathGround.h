@@ -1,9 +1,12 @@
 #pragma once
 // A kill volume: a car whose collider enters this trigger is put back on the track by its
 // controller's Respawn, with an explosion left where it fell. Other colliders are ignored.
+#include "platform/core/Event.h"
 #include "platform/scene/Component.h"
 
 namespace dirtline {
+
+class SolidController;
 
 class DeathGround : public Behaviour {
     DIRTLINE_COMPONENT(DeathGround)
@@ -18,6 +21,9 @@ public:
         v("Explosion", Explosion);
         v("GizmoTransparency", GizmoTransparency);
     }
+    // Each car caught, just before its respawn: for tools and tests that count falls.
+    Event<SolidController&> OnCarCaught;
+
     void OnTriggerEnter(Collider& other) override;
 };
 

@@ -1,0 +1,141 @@
+// What the track builder makes for drops (ground taken away beside the road, water below that
+// catches a falling car), loop zones and tall checkpoints, from descriptions written here; and
+// that the description takes the drawing side's "look" section while still naming bad fields.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "TestSupport.h"
+#include "content/TrackBuilder.h"
+#include "content/TrackDescription.h"
+#include "frontend/GameComponents.h"
+#include "platform/app/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "race/DeathGround.h"
+#include "race/Waypoints.h"
+
+namespace dirtline::test {
+namespace {
+
+// An oval lap of about 380 units heading +z from the origin.
+constexpr const char* oval = R"("points": [[0, 0, 0], [0, 0, 100], [60, 0, 130], [120, 0, 100], [120, 0, 0], [60, 0, -30]],
+    "roadWidth": 12, "terrain": {"width": 20}, "checkpoints": 8)";
+
+class TrackFeaturesTest : public ::testing::Test {
+protected:
+    TrackFeaturesTest() {
+        Log::clear();
+        EngineConfig config;
+        config.persistentDataPath = freshFolder("track-features");
+        engine = std::make_unique<Engine>(config);
+        registerGameComponents(*engine);
+    }
+
+    TrackBuilder& build(const std::string& extra) {
+        GameObject& o = engine->createUnactivated("Track", nullptr, false);
+        auto* builder = o.AddComponent<TrackBuilder>();
+        engine->activate(o);
+        Log::clear();  // its Awake found no file to read: this builder is given a description instead
+        builder->build(TrackDescription::parse(nlohmann::json::parse("{" + std::string(oval) + extra + "}")));
+        return *builder;
+    }
+
+    // The first solid thing, or with `triggers` also the first trigger, straight below `p`.
+    GameObject* below(glm::vec3 p, bool triggers = false) {
+        RaycastHit hit;
+        if (!engine->system<Physics>()->Raycast(p + glm::vec3(0, 3, 0), {0, -1, 0}, 30, hit, AllLayers,
+                                                triggers ? QueryTriggers::Collide : QueryTriggers::Ignore))
+            return nullptr;
+        return &hit.collider->gameObject();
+    }
+
+    std::unique_ptr<Engine> engine;
+};
+
+TEST_F(TrackFeaturesTest, TrackDropTakesTheGroundAwayOnItsSideAndPutsWaterUnderIt) {
+    // The drop is centred 50 along the straight, 40 long, on the left (negative x).
+    TrackBuilder& t = build(R"(, "placements": [{"kind": "drop", "at": 0.1, "length": 40, "side": "left"}])");
+    ASSERT_TRUE(t.built());
+    // The drop's object stands on the centre line at its middle, facing down the road.
+    const Transform& middle = engine->FindIncludingInactive("Track/Scenery/drop0")->transform();
+    auto at = [&](float across, float along) {
+        return middle.position() + middle.right() * across + middle.forward() * along;
+    };
+    struct Case {
+        float across, along;
+        bool ground;  // solid terrain or road below
+    };
+    for (const Case& c : {Case{-12, 0, false}, Case{-20, 15, false}, Case{-12, -30, true}, Case{12, 0, true},
+                          Case{0, 0, true}}) {
+        SCOPED_TRACE(std::to_string(c.across) + " across, " + std::to_string(c.along) + " along");
+        GameObject* solid = below(at(c.across, c.along));
+        EXPECT_EQ(solid != nullptr, c.ground);
+        if (solid) EXPECT_EQ(solid, c.across == 0 ? t.road : t.terrain);
+        GameObject* any = below(at(c.across, c.along), true);
+        if (!c.ground) EXPECT_TRUE(any && any->GetComponent<DeathGround>());
+    }
+    for (const LogEntry& e : Log::entries()) ADD_FAILURE() << e.text;
+}
+
+TEST_F(TrackFeaturesTest, TrackBridgeCatchesACarFallingOffEitherSide) {
+    TrackBuilder& t = build(R"(, "placements": [{"kind": "drop", "at": 0.1, "length": 30, "side": "both"}])");
+    ASSERT_TRUE(t.built());
+    const Transform& middle = engine->FindIncludingInactive("Track/Scenery/drop0")->transform();
+    for (float across : {-10.0f, 10.0f}) {
+        SCOPED_TRACE(across);
+        glm::vec3 p = middle.position() + middle.right() * across;
+        EXPECT_EQ(below(p), nullptr);
+        GameObject* any = below(p, true);
+        ASSERT_NE(any, nullptr);
+        EXPECT_NE(any->GetComponent<DeathGround>(), nullptr);
+    }
+    EXPECT_EQ(below(middle.position()), t.road);  // the bridge itself
+}
+
+TEST_F(TrackFeaturesTest, TrackLoopZoneAndTallCheckpointsAreTriggersOverTheRoad) {
+    TrackBuilder& t = build(R"(, "checkpointReach": 20, "placements": [{"kind": "loopZone", "at": 0.1}])");
+    ASSERT_TRUE(t.built());
+    GameObject* loop = engine->FindIncludingInactive("Track/Scenery/loopZone0");
+    ASSERT_NE(loop, nullptr);
+    EXPECT_EQ(loop->tag(), "LoopZone");
+    ASSERT_NE(loop->GetComponent<BoxCollider>(), nullptr);
+    EXPECT_TRUE(loop->GetComponent<BoxCollider>()->isTrigger);
+    EXPECT_GE(loop->GetComponent<BoxCollider>()->size.x, 12.0f);
+    // A checkpoint still stands 2 above the road (respawns put cars there), but its trigger
+    // reaches from the road to 20 above it.
+    GameObject& c = *t.checkpoints.front();
+    const auto& box = *c.GetComponent<BoxCollider>();
+    const float road = t.racingLines.at(0)->items.front().y;
+    EXPECT_NEAR(c.transform().position().y - road, 2.0f, 1e-4f);
+    EXPECT_NEAR(c.transform().position().y + box.center.y - box.size.y / 2 - road, 0.0f, 1e-4f);
+    EXPECT_NEAR(c.transform().position().y + box.center.y + box.size.y / 2 - road, 20.0f, 1e-4f);
+}
+
+TEST(TrackDescriptionFeaturesTest, TrackDescriptionTakesALookAndNamesBadDropsAndReaches) {
+    const std::string base = std::string("{") + oval;
+    EXPECT_NO_THROW(TrackDescription::parse(nlohmann::json::parse(
+        base + R"(, "look": {"road": [0.5, 0.4, 0.3], "decorations": [{"model": "rock"}]}})")));
+    struct Case {
+        const char* extra;
+        const char* error;
+    };
+    for (const Case& c : {Case{R"("look": [1, 2])", "look: expected an object"},
+                          Case{R"("checkpointReach": 2)", "checkpointReach: must be at least 4"},
+                          Case{R"("placements": [{"kind": "drop", "at": 0.2, "side": "up"}])",
+                               "placements[0].side: must be \"left\", \"right\" or \"both\""},
+                          Case{R"("placements": [{"kind": "drop", "at": 0.2, "length": -5}])",
+                               "placements[0].length: must be greater than 0"}}) {
+        SCOPED_TRACE(c.extra);
+        try {
+            TrackDescription::parse(nlohmann::json::parse(base + ", " + c.extra + "}"));
+            ADD_FAILURE() << "accepted";
+        } catch (const TrackDescription::Error& e) {
+            EXPECT_STREQ(e.what(), c.error);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace dirtline::test
