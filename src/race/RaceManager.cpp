@@ -462,7 +462,8 @@ void RaceManager::RetryBtn(const std::string& trackName) {
     PlayerStats& stats = profile();
     RaceResults::SetRaceIndex(stats, RaceResults::RaceIndex(stats) - 1);
     stats.store().Delete(RaceResults::RaceStandingsKey(stats.championshipType));
-    engine().scenes().LoadScene(trackName);
+    // The shared race screen binds its retry button with no name: the race's own scene.
+    engine().scenes().LoadScene(trackName.empty() ? engine().scenes().activeSceneName() : trackName);
 }
 
 }  // namespace dirtline

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "GameFixture.h"
+#include "platform/ui/Button.h"
 #include "vehicles/SolidController.h"
 
 namespace dirtline::test {
@@ -43,6 +44,20 @@ TEST_F(CanadaTouchLayer, TouchButtonsSteerAndDriveThePlayersCar) {
     EXPECT_EQ(car->CurrentGasPedalAmount(), 0.0f);
     EXPECT_EQ(car->CurrentSteeringAmount(), 0.0f);
     for (const LogEntry& e : Log::entries()) ADD_FAILURE() << e.text;
+}
+
+// Every track scene shares the race screen, so its retry button names no track: it reloads the
+// scene it is in.
+TEST_F(CanadaTouchLayer, TheSharedRetryButtonReloadsTheRaceItIsIn) {
+    store().Save(std::string_view("Ann"), "Name");
+    boot();
+    engine->scenes().LoadScene("Japan");
+    engine->runFrames(2);
+    ASSERT_EQ(engine->scenes().activeSceneName(), "Japan");
+    GameObject* retry = engine->FindIncludingInactive("Canvas/EndGamePanel/RetryButton");
+    ASSERT_NE(retry, nullptr);
+    retry->GetComponent<Button>()->onClick.Invoke();
+    EXPECT_EQ(engine->scenes().pendingLoad(), "Japan");
 }
 
 }  // namespace
