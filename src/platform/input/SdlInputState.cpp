@@ -217,8 +217,8 @@ void SdlInputState::onInput() {
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
     UiSystem* ui = _engine.system<UiSystem>();
     bool want = ui && editingField(*ui);
-    if (want == _textInput) return;
-    _textInput = want;
+    // SDL's own state, not a copy: desktop SDL switches text input on by itself at start.
+    if (want == static_cast<bool>(SDL_IsTextInputActive())) return;
     if (want)
         SDL_StartTextInput();
     else

@@ -22,7 +22,7 @@ public:
 
     // The UI pointer of a finger now on the screen, or -1.
     int pointerOfFinger(SDL_FingerID finger) const;
-    bool textInputOn() const { return _textInput; }
+    bool textInputOn() const { return SDL_IsTextInputActive(); }
 
 private:
     glm::vec2 windowToScreen(Uint32 windowId, float x, float y) const;
@@ -36,7 +36,6 @@ private:
     Engine& _engine;
     std::map<SDL_FingerID, int> _fingers;
     std::map<SDL_JoystickID, SDL_GameController*> _controllers;
-    bool _textInput = false;
 };
 
 }  // namespace dirtline
