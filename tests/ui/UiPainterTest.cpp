@@ -149,6 +149,28 @@ TEST_F(UiPainterTest, TextIsDrawnInsideItsRectangleWhereItsAlignmentPutsIt) {
     }
 }
 
+TEST_F(UiPainterTest, TextBreaksLinesAtEachKindOfLineEndAndWrapsAtSpaces) {
+    Text& t = text("Label", {0, 0}, {200, 100}, "A\nB");
+    t.alignment = "UpperLeft";
+    paint();
+    int plain = surface.countDifferent(0, 0, size.x, size.y, black);
+    int firstLine = surface.countDifferent(0, 70, 40, 100, black);
+    EXPECT_GT(firstLine, 10);
+    EXPECT_LT(firstLine, plain);  // the B is on the line below
+    for (const char* breaks : {"A\r\nB", "A\rB"}) {
+        t.text = breaks;
+        paint();
+        EXPECT_EQ(surface.countDifferent(0, 0, size.x, size.y, black), plain) << "no box for the \\r";
+        EXPECT_EQ(surface.countDifferent(0, 70, 40, 100, black), firstLine);
+    }
+
+    t.text = "Aaaa Bbbb Cccc Dddd Eeee";  // wider than 120 pixels at this size
+    t.gameObject().GetComponent<RectTransform>()->sizeDelta = {120, 100};
+    paint();
+    EXPECT_EQ(surface.countDifferent(120, 0, 200, 100, black), 0) << "wrapped inside the rectangle";
+    EXPECT_GT(surface.countDifferent(0, 0, 200, 70, black), 10) << "onto the next line";
+}
+
 TEST_F(UiPainterTest, TextGrowsWithTheCanvasScaleAndDecodesUtf8) {
     Text& t = text("Label", {0, 0}, {100, 50}, "Ol\xC3\xA9");  // "Olé"
     paint();

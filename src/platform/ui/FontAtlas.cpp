@@ -66,7 +66,9 @@ void FontAtlas::beginFrame() {
 
 const FontAtlas::Glyph* FontAtlas::glyph(char32_t codePoint, bool bold, int pixelSize) {
     Face* f = face(bold);
-    if (!f || pixelSize <= 0) return nullptr;
+    // Control characters (a "\r" before a line break) have no glyph worth drawing: fonts give
+    // them their missing-glyph box.
+    if (!f || pixelSize <= 0 || codePoint < 0x20 || codePoint == 0x7F) return nullptr;
     auto key = std::make_tuple(bold, pixelSize, codePoint);
     if (auto it = _glyphs.find(key); it != _glyphs.end()) return &it->second;
 

@@ -46,7 +46,7 @@ public:
     static std::filesystem::path defaultBoldFile();
 
     bool hasFace(bool bold) const;
-    // Null when the face is missing or the atlas is full for this frame.
+    // Null for control characters, and when the face is missing or the atlas is full this frame.
     const Glyph* glyph(char32_t codePoint, bool bold, int pixelSize);
     float kerning(char32_t left, char32_t right, bool bold, int pixelSize) const;
     Metrics metrics(bool bold, int pixelSize) const;

@@ -42,9 +42,15 @@ const Selectable* selectableOn(const GameObject& object) {
     return nullptr;
 }
 
-// Paragraphs at "\n", each wrapped at spaces to maxWidth; a word wider than the line keeps a
-// line of its own.
-std::vector<std::string> layoutLines(FontAtlas& font, const std::string& text, bool bold, int size, float maxWidth) {
+// Paragraphs at "\n", "\r\n" or "\r", each wrapped at spaces to maxWidth; a word wider than the
+// line keeps a line of its own.
+std::vector<std::string> layoutLines(FontAtlas& font, std::string text, bool bold, int size, float maxWidth) {
+    for (std::size_t i = 0; (i = text.find('\r', i)) != std::string::npos;) {
+        if (i + 1 < text.size() && text[i + 1] == '\n')
+            text.erase(i, 1);
+        else
+            text[i] = '\n';
+    }
     std::vector<std::string> lines;
     std::size_t start = 0;
     while (true) {
