@@ -5,10 +5,12 @@
 #include "frontend/GetFocusOnEnable.h"
 #include "frontend/MainMenu.h"
 #include "frontend/Preload.h"
+#include "frontend/UiSprites.h"
 #include "input/InputComponents.h"
 #include "scenery/SceneryComponents.h"
 #include "vehicles/VehicleComponents.h"
 #include "platform/app/Engine.h"
+#include "platform/render/AssetLibrary.h"
 #include "profile/OpponentsStats.h"
 #include "profile/PlayerStats.h"
 
@@ -27,6 +29,7 @@ void registerGameComponents(Engine& engine) {
     registerSceneryComponents(r);
     registerCameraComponents(r);
     registerContentComponents(r);
+    if (auto* sprites = engine.system<SpriteLibrary>()) addUiSprites(*sprites);
 }
 
 }  // namespace dirtline
