@@ -227,7 +227,8 @@ TEST_F(SdlEvents, TextInputIsOnOnlyWhileAFieldIsBeingEdited) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-// Two fingers on the race screen's touch buttons at once, through their canvas groups.
+// Two fingers on the race screen's touch buttons at once, through their canvas groups, and the
+// mouse on them.
 class SdlTouchLayer : public GameFixture {
 protected:
     SdlTouchLayer() : GameFixture("sdl-touch") {}
@@ -259,6 +260,20 @@ TEST_F(SdlTouchLayer, TwoFingersHoldTwoTouchButtonsOfTheRaceScreen) {
     fingerOn(SDL_FINGERUP, 8, leftButton);
     engine->runFrames(2);
     EXPECT_EQ(leftButton.CurrentState, TouchButton::ButtonStates::Off);
+
+    // On a desktop the same buttons work with the mouse. During the race the results panel, which
+    // lies over the brake, is hidden.
+    engine->FindIncludingInactive("Canvas/EndGamePanel")->SetActive(false);
+    auto& brake = get<TouchButton>("Canvas/TouchLayer/Brake");
+    glm::ivec2 window(*ui.screenCenter(brake.gameObject()));
+    window.y = static_cast<int>(engine->screenSize().y) - window.y;
+    deliverSdlEvent(*engine, mouseMotion(window.x, window.y));
+    deliverSdlEvent(*engine, mouseButton(window.x, window.y, true));
+    engine->runFrames(2);
+    EXPECT_EQ(brake.CurrentState, TouchButton::ButtonStates::ButtonPressed);
+    deliverSdlEvent(*engine, mouseButton(window.x, window.y, false));
+    engine->runFrames(2);
+    EXPECT_EQ(brake.CurrentState, TouchButton::ButtonStates::Off);
 }
 
 }  // namespace
