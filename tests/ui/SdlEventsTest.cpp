@@ -200,8 +200,10 @@ TEST_F(SdlEvents, TypedTextAndEditingKeysGoToTheFocusedField) {
     deliver(key(SDLK_BACKSPACE, true));
     deliver(key(SDLK_BACKSPACE, true));
     deliver(text("e"));
+    deliver(key(SDLK_LEFT, true));
+    deliver(text("x"));
     engine.frame();
-    EXPECT_EQ(field.text(), "Ane");
+    EXPECT_EQ(field.text(), "Anxe");
 
     deliver(key(SDLK_a, true, KMOD_LCTRL));
     deliver(text("Bo"));

@@ -6,6 +6,7 @@
 #include "platform/render/AssetLibrary.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
@@ -230,6 +231,38 @@ TEST_F(UiPainterTest, TogglesShowACheckMarkOnlyWhileOnAndSlidersABarUpToTheirVal
     paint();
     EXPECT_GT(greenPixels(), 20);
     EXPECT_TRUE(near(at(190, 75), glm::ivec4(255, 0, 0, 255), 2));
+}
+
+TEST_F(UiPainterTest, TheEditedFieldShowsABlinkingCaretWhereTypingGoesIn) {
+    InputField& field = *area("Field", {0, 0}, {200, 50}).AddComponent<InputField>();
+    Text& label = text("Text", {0, 0}, {200, 50}, "");
+    label.alignment = "MiddleLeft";
+    field.textComponent = &label;
+    field.setText("MM");
+    engine.frame();
+    paint();
+    int textEnd = 0;
+    for (int x = 0; x < size.x; ++x)
+        if (surface.countDifferent(x, 0, x + 1, size.y, black) > 0) textEnd = x + 1;
+    ASSERT_GT(textEnd, 10);
+    auto caretAfterText = [&] { return surface.countDifferent(textEnd, 0, textEnd + 8, size.y, black); };
+    EXPECT_EQ(caretAfterText(), 0) << "no caret before the edit";
+
+    field.Select();
+    engine.frame();
+    paint();
+    EXPECT_GT(caretAfterText(), 10);
+    ui.queueKey(UiKey::Home);
+    engine.frame();
+    paint();
+    EXPECT_EQ(caretAfterText(), 0) << "the caret went to the start";
+    ui.queueKey(UiKey::End);
+    engine.runSeconds(0.5);  // the blink's dark half
+    paint();
+    EXPECT_EQ(caretAfterText(), 0);
+    engine.runSeconds(0.5);
+    paint();
+    EXPECT_GT(caretAfterText(), 10);
 }
 
 TEST_F(UiPainterTest, ImagesAndTextsShareDrawCallsUntilTheSpriteChanges) {

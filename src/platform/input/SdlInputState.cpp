@@ -133,6 +133,11 @@ void SdlInputState::keyboard(const SDL_KeyboardEvent& key) {
         case SDLK_BACKSPACE: ui->queueKey(UiKey::Backspace); break;
         case SDLK_RETURN:
         case SDLK_KP_ENTER: ui->queueKey(UiKey::Enter); break;
+        case SDLK_DELETE: ui->queueKey(UiKey::Delete); break;
+        case SDLK_LEFT: ui->queueKey(UiKey::Left); break;
+        case SDLK_RIGHT: ui->queueKey(UiKey::Right); break;
+        case SDLK_HOME: ui->queueKey(UiKey::Home); break;
+        case SDLK_END: ui->queueKey(UiKey::End); break;
         case SDLK_a:
             if (key.keysym.mod & (KMOD_CTRL | KMOD_GUI)) ui->queueKey(UiKey::SelectAll);
             break;

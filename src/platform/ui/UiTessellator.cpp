@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/app/Engine.h"
@@ -95,7 +96,8 @@ Color UiTessellator::tinted(Color color, Selectable::SelectionState state) {
 void UiTessellator::build(UiMesh& mesh, const TextureHandle& textureHandle) {
     _mesh = &mesh;
     _textureHandle = &textureHandle;
-    _textEnds.clear();
+    _textPlaces.clear();
+    _laterCarets.clear();
     _font.beginFrame();
     mesh.clear();
 
@@ -104,7 +106,10 @@ void UiTessellator::build(UiMesh& mesh, const TextureHandle& textureHandle) {
         if (c->enabled() && c->isRootCanvas()) canvases.push_back(c);
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-    for (Canvas* c : canvases) paintTree(c->gameObject());
+    for (Canvas* c : canvases) {
+        paintTree(c->gameObject());
+        for (const InputField* f : std::exchange(_laterCarets, {})) paintCaret(*f, false);
+    }
     _mesh = nullptr;
     _textureHandle = nullptr;
 }
@@ -116,7 +121,7 @@ void UiTessellator::paintTree(GameObject& o) {
     for (const Graphic* g : o.GetComponents<Graphic>()) {
         if (!g->enabled()) continue;
         if (auto* image = dynamic_cast<const Image*>(g)) paintImage(*image);
-        if (auto* text = dynamic_cast<const Text*>(g)) _textEnds[text] = paintText(*text);
+        if (auto* text = dynamic_cast<const Text*>(g)) _textPlaces[text] = paintText(*text);
     }
     for (const Toggle* t : o.GetComponents<Toggle>())
         if (t->enabled()) paintToggle(*t);
@@ -124,7 +129,7 @@ void UiTessellator::paintTree(GameObject& o) {
         if (s->enabled()) paintSlider(*s);
     for (const Transform* child : o.transform().children()) paintTree(child->gameObject());
     for (const InputField* f : o.GetComponents<InputField>())
-        if (f->enabled()) paintCaret(*f);
+        if (f->enabled()) paintCaret(*f, true);
 }
 
 Color UiTessellator::colorOf(const GameObject& object, Color color) const {
@@ -143,7 +148,7 @@ void UiTessellator::paintImage(const Image& image) {
     _mesh->filledRect(screenRectOf(image.gameObject()), color, {}, image.fillMethodValue(), image.fillAmount());
 }
 
-glm::vec2 UiTessellator::paintText(const Text& text) {
+UiTessellator::TextPlace UiTessellator::paintText(const Text& text) {
     Rect r = screenRectOf(text.gameObject());
     int size = pixelSizeOf(text);
     FontAtlas::Metrics m = _font.metrics(text.bold, size);
@@ -157,12 +162,15 @@ glm::vec2 UiTessellator::paintText(const Text& text) {
     Color color = text.effectiveColor();
     _mesh->setTexture(0);
 
+    TextPlace place;
+    place.lines = lines.size();
     glm::vec2 pen{r.min.x, top - m.ascent};
     for (std::size_t i = 0; i < lines.size(); ++i) {
         float width = _font.lineWidth(lines[i], text.bold, size);
         float x = left ? r.min.x : right ? r.max.x - width : r.center().x - width * 0.5f;
         // Whole pixels keep the glyphs as sharp as they were rasterised.
         pen = glm::round(glm::vec2(x, top - m.ascent - static_cast<float>(i) * m.lineHeight));
+        if (i == 0) place.firstLineStart = pen;
         std::u32string codePoints = FontAtlas::decodeUtf8(lines[i]);
         for (std::size_t k = 0; k < codePoints.size(); ++k) {
             const FontAtlas::Glyph* g = _font.glyph(codePoints[k], text.bold, size);
@@ -176,7 +184,8 @@ glm::vec2 UiTessellator::paintText(const Text& text) {
             if (k + 1 < codePoints.size()) pen.x += _font.kerning(codePoints[k], codePoints[k + 1], text.bold, size);
         }
     }
-    return pen;
+    place.end = pen;
+    return place;
 }
 
 void UiTessellator::paintToggle(const Toggle& toggle) {
@@ -218,15 +227,26 @@ void UiTessellator::paintSlider(const Slider& slider) {
     _mesh->rect(Rect{{x - handle * 0.5f, r.min.y}, {x + handle * 0.5f, r.max.y}}, color);
 }
 
-void UiTessellator::paintCaret(const InputField& field) {
+void UiTessellator::paintCaret(const InputField& field, bool canWait) {
     const Text* text = field.textComponent;
     if (!field.isFocused() || !field.IsInteractable() || !text) return;
     if (std::fmod(_engine.time().time, caretBlinkPeriod) >= caretBlinkPeriod * 0.5) return;
-    auto end = _textEnds.find(text);
-    if (end == _textEnds.end()) return;  // the text is not drawn
-    FontAtlas::Metrics m = _font.metrics(text->bold, pixelSizeOf(*text));
+    auto placed = _textPlaces.find(text);
+    if (placed == _textPlaces.end()) {
+        // Not drawn yet, or not at all: try again once the canvas is done.
+        if (canWait) _laterCarets.push_back(&field);
+        return;
+    }
+    const TextPlace& place = placed->second;
+    int size = pixelSizeOf(*text);
+    FontAtlas::Metrics m = _font.metrics(text->bold, size);
     float width = std::max(1.0f, std::round(2.0f * RectTransform::scaleFactorOf(text->gameObject())));
-    glm::vec2 base = end->second + glm::vec2(1.0f, 0.0f);
+    // A field holds one line; should its text wrap anyway, the caret waits at the end.
+    glm::vec2 base = place.end;
+    if (place.lines == 1 && text->text == field.text())
+        base = place.firstLineStart +
+               glm::vec2(_font.lineWidth(std::string_view(field.text()).substr(0, field.caretIndex()), text->bold, size), 0.0f);
+    base.x = std::round(base.x);
     _mesh->setTexture(0);
     _mesh->rect(Rect{{base.x, base.y - m.descent}, {base.x + width, base.y + m.ascent}}, text->effectiveColor());
 }

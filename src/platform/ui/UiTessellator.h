@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "platform/render/Texture.h"
 #include "platform/ui/FontAtlas.h"
@@ -36,18 +37,24 @@ public:
 private:
     void paintTree(GameObject& object);
     void paintImage(const Image& image);
-    // Returns the pen position after the text's last character, for a caret.
-    glm::vec2 paintText(const Text& text);
+    // Where a painted text's lines went, for a caret.
+    struct TextPlace {
+        glm::vec2 firstLineStart{0.0f};  // pen on the first baseline
+        glm::vec2 end{0.0f};             // pen after the last character
+        std::size_t lines = 0;
+    };
+    TextPlace paintText(const Text& text);
     void paintToggle(const Toggle& toggle);
     void paintSlider(const Slider& slider);
-    void paintCaret(const InputField& field);
+    void paintCaret(const InputField& field, bool canWait);
     Color colorOf(const GameObject& object, Color color) const;
 
     Engine& _engine;
     FontAtlas& _font;
     UiMesh* _mesh = nullptr;
     const TextureHandle* _textureHandle = nullptr;
-    std::map<const Text*, glm::vec2> _textEnds;  // this frame's caret places
+    std::map<const Text*, TextPlace> _textPlaces;  // this frame's
+    std::vector<const InputField*> _laterCarets;    // their text comes later in the tree
 };
 
 }  // namespace dirtline
