@@ -83,11 +83,13 @@ std::vector<std::string> layoutLines(FontAtlas& font, std::string text, bool bol
 
 Color UiTessellator::tinted(Color color, Selectable::SelectionState state) {
     using S = Selectable::SelectionState;
+    // Selected looks normal: there is no keyboard navigation between widgets, so a lit button
+    // would only say which one was last clicked.
     switch (state) {
-        case S::Highlighted:
-        case S::Selected: return Color(glm::mix(glm::vec3(color), glm::vec3(1.0f), 0.18f), color.a);
+        case S::Highlighted: return Color(glm::mix(glm::vec3(color), glm::vec3(1.0f), 0.18f), color.a);
         case S::Pressed: return Color(glm::vec3(color) * 0.72f, color.a);
         case S::Disabled: return Color(glm::vec3(color) * 0.5f, color.a * 0.75f);
+        case S::Selected:
         case S::Normal: break;
     }
     return color;
