@@ -172,6 +172,15 @@ struct UiPainter::Impl {
         if (!ready) prepare();
         UiTessellator::TextureHandle handle = [this](const std::shared_ptr<const Texture>& t) { return spriteTexture(t); };
         tessellator.build(mesh, handle);
+        // Sprites the library let go of are held by this cache alone.
+        for (auto it = sprites.begin(); it != sprites.end();) {
+            if (it->second.image.use_count() > 1) {
+                ++it;
+                continue;
+            }
+            glDeleteTextures(1, &it->second.texture);
+            it = sprites.erase(it);
+        }
         if (mesh.vertices().empty()) return;
 
         // The glyphs of this frame are all in the atlas now.

@@ -8,7 +8,8 @@
 // vertex buffer drawn in as few calls as sprite changes allow.
 //
 // Needs a current OpenGL 3.3 core (or OpenGL ES 3.0) context for paint() and for its destruction,
-// which frees its GL objects.
+// which frees its GL objects. The engine's screen size should be the drawable's size in pixels:
+// layouts and pointer positions are in those pixels.
 #include <memory>
 
 #include "platform/core/Math.h"
