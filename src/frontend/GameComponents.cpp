@@ -13,10 +13,12 @@
 #include "frontend/TrackPicture.h"
 #include "frontend/TrophyRoom.h"
 #include "frontend/UpgradeManager.h"
+#include "frontend/UiSprites.h"
 #include "input/InputComponents.h"
 #include "scenery/SceneryComponents.h"
 #include "vehicles/VehicleComponents.h"
 #include "platform/app/Engine.h"
+#include "platform/render/AssetLibrary.h"
 #include "profile/OpponentsStats.h"
 #include "profile/PlayerStats.h"
 
@@ -43,6 +45,7 @@ void registerGameComponents(Engine& engine) {
     registerSceneryComponents(r);
     registerCameraComponents(r);
     registerContentComponents(r);
+    if (auto* sprites = engine.system<SpriteLibrary>()) addUiSprites(*sprites);
 }
 
 }  // namespace dirtline

@@ -79,6 +79,33 @@ TEST_F(UiInputField, EditsByCodePoint) {
     EXPECT_EQ(field.text(), "ok!");
 }
 
+TEST_F(UiInputField, TheCaretMovesByCodePointAndEditsHappenThere) {
+    field.characterLimit = 6;
+    click({150, 120});
+    type("R\xC3\xA9mi");  // Rémi
+    struct Step {
+        std::vector<UiKey> keys;
+        const char* typed;
+        const char* text;
+        std::size_t caret;  // bytes
+    };
+    for (const Step& s : {Step{{UiKey::Left, UiKey::Left}, "X", "R\xC3\xA9Xmi", 4},
+                          Step{{UiKey::Home, UiKey::Delete}, "", "\xC3\xA9Xmi", 0},
+                          Step{{UiKey::Right}, "", "\xC3\xA9Xmi", 2},
+                          Step{{UiKey::End, UiKey::Backspace, UiKey::Right}, "", "\xC3\xA9Xm", 4},
+                          Step{{UiKey::Home}, "12345", "123\xC3\xA9Xm", 3},  // the limit cuts what is typed
+                          Step{{UiKey::SelectAll}, "A", "A", 1},
+                          Step{{UiKey::SelectAll, UiKey::Left}, "Z", "ZA", 1}}) {
+        for (UiKey k : s.keys) ui.queueKey(k);
+        type(s.typed);
+        if (!*s.typed) engine.frame();
+        EXPECT_EQ(field.text(), s.text);
+        EXPECT_EQ(field.caretIndex(), s.caret) << s.text;
+    }
+    field.setText("from code");
+    EXPECT_EQ(field.caretIndex(), field.text().size());
+}
+
 TEST_F(UiInputField, SelectAllMakesTheNextInputReplaceEverything) {
     field.setText("Old name");
     click({150, 120});

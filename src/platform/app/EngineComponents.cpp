@@ -4,6 +4,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioComponents.h"
 #include "platform/input/Input.h"
+#include "platform/input/SdlInputState.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsComponents.h"
 #include "platform/render/AssetLibrary.h"
@@ -47,6 +48,8 @@ void installEngineParts(Engine& engine) {
 #ifdef DIRTLINE_HAS_UI
     registerUiComponents(engine.registry());
     engine.addSystem(std::make_unique<UiSystem>(engine));
+    // After the UI system: text input follows the selection this frame's clicks made.
+    engine.addSystem(std::make_unique<SdlInputState>(engine));
 #endif
     registerPhysicsComponents(engine.registry());
     engine.addSystem(std::make_unique<Physics>(engine));

@@ -1,5 +1,8 @@
 #include "platform/ui/InputField.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "platform/app/Engine.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Text.h"
@@ -79,37 +82,83 @@ bool InputField::editable() const { return isFocused() && isActiveAndEnabled() &
 
 void InputField::set(std::string text, bool sendCallback) {
     if (characterLimit > 0) text = std::string(firstCodePoints(text, static_cast<std::size_t>(characterLimit)));
+    _caret = text.size();
     if (text == _text) return;
     _text = std::move(text);
     refreshDisplay();
     if (sendCallback) onValueChanged.Invoke(_text);
 }
 
+// An edit by the player: the caret stays where the edit left it.
+void InputField::edit(std::string text, std::size_t caret) {
+    _allSelected = false;
+    set(std::move(text), true);
+    _caret = std::min(caret, _text.size());
+}
+
+void InputField::moveCaret(std::size_t caret) {
+    _caret = std::min(caret, _text.size());
+    while (_caret > 0 && _caret < _text.size() && isContinuation(static_cast<unsigned char>(_text[_caret]))) --_caret;
+}
+
 void InputField::typeText(std::string_view utf8) {
     if (!editable()) return;
     std::string typed = sanitizeTyped(utf8);
     if (typed.empty()) return;
-    std::string next = _allSelected ? std::string() : _text;
-    _allSelected = false;
+    std::string before = _allSelected ? std::string() : _text.substr(0, _caret);
+    std::string after = _allSelected ? std::string() : _text.substr(_caret);
     if (characterLimit > 0) {
-        std::size_t used = codePointCount(next);
+        std::size_t used = codePointCount(before) + codePointCount(after);
         std::size_t limit = static_cast<std::size_t>(characterLimit);
         typed = std::string(firstCodePoints(typed, used < limit ? limit - used : 0));
     }
-    set(next + typed, true);
+    edit(before + typed + after, before.size() + typed.size());
 }
 
 void InputField::Backspace() {
     if (!editable()) return;
-    std::string next = _text;
-    if (_allSelected) {
-        next.clear();
-    } else if (!next.empty()) {
-        while (next.size() > 1 && isContinuation(static_cast<unsigned char>(next.back()))) next.pop_back();
-        next.pop_back();
-    }
+    if (_allSelected) return edit(std::string(), 0);
+    if (_caret == 0) return;
+    std::size_t start = _caret - 1;
+    while (start > 0 && isContinuation(static_cast<unsigned char>(_text[start]))) --start;
+    edit(_text.substr(0, start) + _text.substr(_caret), start);
+}
+
+void InputField::DeleteForward() {
+    if (!editable()) return;
+    if (_allSelected) return edit(std::string(), 0);
+    if (_caret >= _text.size()) return;
+    std::size_t end = _caret + 1;
+    while (end < _text.size() && isContinuation(static_cast<unsigned char>(_text[end]))) ++end;
+    edit(_text.substr(0, _caret) + _text.substr(end), _caret);
+}
+
+// With everything selected, left and right go to that end of the text, as text boxes do.
+void InputField::MoveLeft() {
+    if (!editable()) return;
+    if (std::exchange(_allSelected, false)) return moveCaret(0);
+    if (_caret > 0) moveCaret(_caret - 1);
+}
+
+void InputField::MoveRight() {
+    if (!editable()) return;
+    if (std::exchange(_allSelected, false)) return moveCaret(_text.size());
+    if (_caret >= _text.size()) return;
+    std::size_t next = _caret + 1;
+    while (next < _text.size() && isContinuation(static_cast<unsigned char>(_text[next]))) ++next;
+    _caret = next;
+}
+
+void InputField::MoveToStart() {
+    if (!editable()) return;
     _allSelected = false;
-    set(std::move(next), true);
+    moveCaret(0);
+}
+
+void InputField::MoveToEnd() {
+    if (!editable()) return;
+    _allSelected = false;
+    moveCaret(_text.size());
 }
 
 void InputField::SelectAll() {
@@ -126,6 +175,7 @@ void InputField::EndEdit() {
 void InputField::OnSelect() {
     _focused = true;
     _allSelected = false;
+    _caret = _text.size();
 }
 
 void InputField::OnDeselect() {

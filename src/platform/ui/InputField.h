@@ -4,6 +4,8 @@
 // the edit ends, firing onEndEdit with the text, when Enter is pressed or the selection moves
 // elsewhere. Text is UTF-8; characterLimit (0 for none) counts code points, not bytes. Typed text
 // loses ill-formed UTF-8 and control characters; text set from code is only cut to the limit.
+// Typing goes in at the caret, which the arrow keys, Home and End move by code points; an edit
+// starts, and text set from code leaves, the caret at the end.
 #include <string>
 #include <string_view>
 
@@ -42,7 +44,14 @@ public:
     // Editing keys; they act only while it is being edited and interactable.
     void typeText(std::string_view utf8);
     void Backspace();
+    void DeleteForward();
     void SelectAll();
+    void MoveLeft();
+    void MoveRight();
+    void MoveToStart();
+    void MoveToEnd();
+    // Where typing goes in: a byte offset into text(), always at a code point's start.
+    std::size_t caretIndex() const { return _caret; }
     // Ends the edit and gives up the selection.
     void EndEdit();
 
@@ -59,9 +68,12 @@ public:
 private:
     bool editable() const;
     void set(std::string text, bool sendCallback);
+    void edit(std::string text, std::size_t caret);
+    void moveCaret(std::size_t caret);
     void refreshDisplay();
 
     std::string _text;
+    std::size_t _caret = 0;
     bool _focused = false;      // OnSelect came and OnDeselect has not
     bool _allSelected = false;  // the next typed text replaces everything
 };

@@ -2,6 +2,8 @@
 // A value between minValue and maxValue (either may be the larger), set from code or by pressing
 // and dragging along the slider's rectangle from left (minValue) to right (maxValue). The value
 // is always clamped, and rounded when wholeNumbers is set; onValueChanged fires on each change.
+// It is drawn over its own graphic (the track) as a bar of fillColor up to the value and, when
+// handleWidth is above 0, a handle of that width in canvas units at the value.
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UiEvent.h"
 
@@ -14,6 +16,9 @@ public:
     float maxValue = 1.0f;
     bool wholeNumbers = false;
     UiEvent<float> onValueChanged;
+    Color fillColor{0.95f, 0.6f, 0.1f, 1.0f};
+    Color handleColor{1.0f, 1.0f, 1.0f, 1.0f};
+    float handleWidth = 0.0f;
 
     void fields(FieldVisitor& v) override {
         Selectable::fields(v);
@@ -22,6 +27,9 @@ public:
         v("wholeNumbers", wholeNumbers);
         v("value", _value);
         v("onValueChanged", onValueChanged.persistentCalls);
+        v("fillColor", fillColor);
+        v("handleColor", handleColor);
+        v("handleWidth", handleWidth);
     }
     void operations(OperationTable& ops) override { ops.add("setValue", this, &Slider::setValue); }
 

@@ -13,6 +13,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/ToggleGroup.h"
+#include "platform/ui/UiStatePose.h"
 
 namespace dirtline {
 
@@ -29,6 +30,7 @@ void registerUiComponents(ComponentRegistry& registry) {
     registry.add<Slider>();
     registry.add<InputField>();
     registry.add<EventSystem>();
+    registry.add<UiStatePose>();
 }
 
 }  // namespace dirtline

@@ -83,6 +83,11 @@ void UiSystem::handle(const QueuedInput& input) {
                 case UiKey::Backspace: return field->Backspace();
                 case UiKey::SelectAll: return field->SelectAll();
                 case UiKey::Enter: return field->EndEdit();
+                case UiKey::Delete: return field->DeleteForward();
+                case UiKey::Left: return field->MoveLeft();
+                case UiKey::Right: return field->MoveRight();
+                case UiKey::Home: return field->MoveToStart();
+                case UiKey::End: return field->MoveToEnd();
             }
         });
         return;

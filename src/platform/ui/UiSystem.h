@@ -28,7 +28,7 @@ namespace dirtline {
 class EventSystem;
 class InputField;
 
-enum class UiKey { Backspace, Enter, SelectAll };
+enum class UiKey { Backspace, Enter, SelectAll, Delete, Left, Right, Home, End };
 
 class UiSystem : public EngineSystem {
 public:

@@ -1,0 +1,84 @@
+#include "frontend/UiSprites.h"
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string_view>
+
+#include "platform/render/AssetLibrary.h"
+
+namespace dirtline {
+namespace {
+
+constexpr int spriteSize = 128;
+constexpr int samples = 4;  // per pixel and axis, for smooth edges
+
+// The colour of a point of the unit square (y up), transparent outside the shape.
+using Shape = std::function<Color(glm::vec2)>;
+
+std::shared_ptr<const Texture> draw(const Shape& shape) {
+    auto texture = std::make_shared<Texture>(spriteSize, spriteSize);
+    for (int y = 0; y < spriteSize; ++y)
+        for (int x = 0; x < spriteSize; ++x) {
+            // Colours weighted by coverage, so edge pixels keep the shape's colour and fade out.
+            glm::vec3 rgb(0.0f);
+            float coverage = 0.0f;
+            for (int sy = 0; sy < samples; ++sy)
+                for (int sx = 0; sx < samples; ++sx) {
+                    glm::vec2 p((static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / samples) / spriteSize,
+                                1.0f - (static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / samples) / spriteSize);
+                    Color c = shape(p);
+                    rgb += glm::vec3(c) * c.a;
+                    coverage += c.a;
+                }
+            if (coverage > 0.0f) texture->setPixel(x, y, Color(rgb / coverage, coverage / (samples * samples)));
+        }
+    return texture;
+}
+
+bool inRoundedBox(glm::vec2 p, glm::vec2 min, glm::vec2 max, float radius) {
+    glm::vec2 inner = glm::clamp(p, min + radius, max - radius);
+    return glm::length(p - inner) <= radius;
+}
+
+Color padlock(glm::vec2 p) {
+    const Color body(0.96f, 0.78f, 0.24f, 1.0f), shackle(0.82f, 0.83f, 0.88f, 1.0f), hole(0.3f, 0.22f, 0.08f, 1.0f);
+    bool inBody = inRoundedBox(p, {0.16f, 0.06f}, {0.84f, 0.56f}, 0.08f);
+    if (inBody) {
+        bool keyhole = glm::length(p - glm::vec2(0.5f, 0.35f)) < 0.075f ||
+                       (std::abs(p.x - 0.5f) < 0.03f && p.y > 0.18f && p.y < 0.35f);
+        return keyhole ? hole : body;
+    }
+    // An arch above the body with legs down into it.
+    glm::vec2 c(0.5f, 0.62f);
+    float r = glm::length(p - c);
+    bool arch = p.y >= c.y && r >= 0.15f && r <= 0.25f;
+    bool legs = p.y < c.y && p.y > 0.5f && std::abs(std::abs(p.x - c.x) - 0.2f) <= 0.05f;
+    return arch || legs ? shackle : Color(0.0f);
+}
+
+Color gear(glm::vec2 p) {
+    glm::vec2 d = p - glm::vec2(0.5f);
+    float r = glm::length(d);
+    float angle = std::atan2(d.y, d.x);
+    const int teeth = 8;
+    // Tooth or gap by the angle: teeth take the middle half of each step.
+    float phase = std::fmod(angle / (2.0f * 3.14159265f) * teeth + teeth + 0.25f, 1.0f);
+    float outer = phase < 0.5f ? 0.47f : 0.37f;
+    return r <= outer && r >= 0.15f ? Color(1.0f) : Color(0.0f);
+}
+
+Color circle(glm::vec2 p) { return glm::length(p - glm::vec2(0.5f)) <= 0.5f ? Color(1.0f) : Color(0.0f); }
+
+}  // namespace
+
+void addUiSprites(SpriteLibrary& sprites) {
+    sprites.addLoader([](std::string_view name) -> std::shared_ptr<const Texture> {
+        if (name == "padlock") return draw(padlock);
+        if (name == "gear") return draw(gear);
+        if (name == "circle") return draw(circle);
+        return nullptr;
+    });
+}
+
+}  // namespace dirtline
