@@ -2,6 +2,9 @@
 // 10,000 fixed steps through the whole frame loop, against 8 cars built as Bullet's own
 // btRaycastVehicle (same mass, chassis box and four ray wheels) on the same ground, driven the
 // same way, in the same run. The last line is the ratio of the two.
+// Both sides must do a race's work: each prints the laps its cars drove. Without our ground drag
+// the other cars outran the oval, left the ground and fell for most of the run, rays missing
+// everything, which made that side look cheaper than a car that stays on its wheels.
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -98,6 +101,46 @@ double runOurs(std::vector<TrackBox>& boxes) {
     return seconds;
 }
 
+// Wheel rays as ours cast them: trigger volumes are passed over, any solid object is ground.
+// (Bullet's default vehicle raycaster takes the first object of any kind and then counts only
+// rigid bodies, so a checkpoint box around a wheel would leave that wheel hanging.)
+class SolidRaycaster : public btVehicleRaycaster {
+public:
+    explicit SolidRaycaster(btCollisionWorld& world) : _world(world) {}
+    void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
+        struct Solid : btCollisionWorld::ClosestRayResultCallback {
+            using ClosestRayResultCallback::ClosestRayResultCallback;
+            bool needsCollision(btBroadphaseProxy* proxy) const override {
+                auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+                return object->hasContactResponse() && ClosestRayResultCallback::needsCollision(proxy);
+            }
+        } ray(from, to);
+        _world.rayTest(from, to, ray);
+        if (!ray.hasHit()) return nullptr;
+        result.m_hitPointInWorld = ray.m_hitPointWorld;
+        result.m_hitNormalInWorld = ray.m_hitNormalWorld.normalized();
+        result.m_distFraction = ray.m_closestHitFraction;
+        return const_cast<btCollisionObject*>(ray.m_collisionObject);
+    }
+
+private:
+    btCollisionWorld& _world;
+};
+
+// Counts whole turns round the oval's centre, which is what a lap of the test track is.
+struct TurnCounter {
+    float last = 0.0f, total = 0.0f;
+    void add(float x, float z) {
+        float angle = std::atan2(z / 80.0f, x / 45.0f);
+        float step = angle - last;
+        if (step > 3.14159f) step -= 6.28318f;
+        if (step < -3.14159f) step += 6.28318f;
+        total += step;
+        last = angle;
+    }
+    int laps() const { return static_cast<int>(std::abs(total) / 6.28318f); }
+};
+
 double runRaycastVehicles(const std::vector<TrackBox>& boxes) {
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher(&configuration);
@@ -140,7 +183,7 @@ double runRaycastVehicles(const std::vector<TrackBox>& boxes) {
     tuning.m_suspensionStiffness = 50.0f;
     tuning.m_suspensionDamping = 4.0f;
     tuning.m_suspensionCompression = 3.0f;
-    btDefaultVehicleRaycaster raycaster(&world);
+    SolidRaycaster raycaster(world);
     std::vector<std::unique_ptr<btDefaultMotionState>> states;
     std::vector<std::unique_ptr<btRigidBody>> bodies;
     std::vector<std::unique_ptr<btRaycastVehicle>> vehicles;
@@ -153,6 +196,9 @@ double runRaycastVehicles(const std::vector<TrackBox>& boxes) {
         btRigidBody::btRigidBodyConstructionInfo info(400, states.back().get(), &chassis, inertia);
         bodies.push_back(std::make_unique<btRigidBody>(info));
         bodies.back()->setActivationState(DISABLE_DEACTIVATION);
+        // Our cars' ground drag 1.2 and angular drag 4 (v <- v (1 - drag dt) each step) in
+        // Bullet's damping (v <- v (1 - damping)^dt).
+        bodies.back()->setDamping(1.0f - std::pow(1.0f - 1.2f * dt, 1.0f / dt), 1.0f - std::pow(1.0f - 4.0f * dt, 1.0f / dt));
         world.addRigidBody(bodies.back().get());
         vehicles.push_back(std::make_unique<btRaycastVehicle>(tuning, bodies.back().get(), &raycaster));
         btRaycastVehicle& v = *vehicles.back();
@@ -165,6 +211,11 @@ double runRaycastVehicles(const std::vector<TrackBox>& boxes) {
         world.addVehicle(&v);
     }
     for (int i = 0; i < 50; ++i) world.stepSimulation(dt, 0);
+    std::vector<TurnCounter> turns(carCount);
+    for (int c = 0; c < carCount; ++c) {
+        btVector3 o = vehicles[c]->getChassisWorldTransform().getOrigin();
+        turns[c].last = std::atan2(o.z() / 80.0f, o.x() / 45.0f);
+    }
     auto begin = Clock::now();
     for (int i = 0; i < steps; ++i) {
         for (auto& v : vehicles) {
@@ -177,8 +228,18 @@ double runRaycastVehicles(const std::vector<TrackBox>& boxes) {
             for (int w = 0; w < 4; ++w) v->applyEngineForce(0.8f * 600.0f * 4.0f, w);
         }
         world.stepSimulation(dt, 0);
+        // A car covers well under half a lap in ten steps, enough to follow its turns; sampling
+        // no more often keeps the counting a negligible part of the timing.
+        if (i % 10 == 0)
+            for (int c = 0; c < carCount; ++c) {
+                btVector3 o = vehicles[c]->getChassisWorldTransform().getOrigin();
+                turns[c].add(o.x(), o.z());
+            }
     }
     double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
+    int laps = 0;
+    for (const TurnCounter& t : turns) laps += t.laps();
+    std::printf("btRaycastVehicle: %d laps driven by %d cars in %.0f s of game time\n", laps, carCount, steps * dt);
     for (auto& v : vehicles) world.removeVehicle(v.get());
     for (auto& b : bodies) world.removeRigidBody(b.get());
     world.removeRigidBody(&ground);
