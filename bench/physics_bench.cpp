@@ -2,9 +2,10 @@
 // 10,000 fixed steps through the whole frame loop, against 8 cars built as Bullet's own
 // btRaycastVehicle (same mass, chassis box and four ray wheels) on the same ground, driven the
 // same way, in the same run. The last line is the ratio of the two.
-// Both sides must do a race's work: each prints the laps its cars drove. Without our ground drag
-// the other cars outran the oval, left the ground and fell for most of the run, rays missing
-// everything, which made that side look cheaper than a car that stays on its wheels.
+// Both sides must do the same work: each prints the laps its cars drove and how often they came
+// close to each other. The other cars get our drag and our drive (without the drag they outran
+// the oval, left the ground and fell for most of the run, rays missing everything, which made
+// that side look cheaper than a car that stays on its wheels).
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -42,9 +43,29 @@ float steerToward(glm::vec3 position, glm::vec3 forward) {
     return glm::clamp(error / 0.5f, -1.0f, 1.0f);
 }
 
-glm::vec3 slot(int i) {
-    float angle = glm::radians(-4.0f - 2.5f * static_cast<float>(i / 2));
-    return {45.0f * std::cos(angle) + (i % 2 ? 2.5f : -2.5f), 1.0f, 80.0f * std::sin(angle)};
+// The cars start spread evenly round the oval, facing along it. From a grid both fields drive as
+// one pack, and how often a pack's cars bump (which costs the contact solver far more than a
+// car's own step) depends on each model's handling: the other cars touched several times as
+// often as ours. Spread, neither field touches, and the ratio is the cars' own cost.
+struct Start {
+    glm::vec3 position;
+    float yaw;  // radians, a turn from +z toward +x
+};
+
+Start start(int i) {
+    float angle = glm::radians(-4.0f) - 6.28318f * static_cast<float>(i) / carCount;
+    glm::vec3 tangent(-45.0f * std::sin(angle), 0.0f, 80.0f * std::cos(angle));
+    return {{45.0f * std::cos(angle), 1.0f, 80.0f * std::sin(angle)}, std::atan2(tangent.x, tangent.z)};
+}
+
+// Car pairs whose centres are closer than a car is long, counted each step: the fields' contact
+// load, printed so that a reader can see both sides drive apart.
+template <class Position>
+int closePairs(Position position) {
+    int close = 0;
+    for (int a = 0; a < carCount; ++a)
+        for (int b = a + 1; b < carCount; ++b) close += glm::distance(position(a), position(b)) < 4.0f;
+    return close;
 }
 
 // The test track's boxes (static colliders and trigger volumes), so that the other world's rays
@@ -81,23 +102,27 @@ double runOurs(std::vector<TrackBox>& boxes) {
     GameObject* buggy = engine.resources().Load("vehicles/Buggy");
     std::vector<SolidController*> cars;
     for (int i = 0; i < carCount; ++i) {
-        GameObject& car = engine.Instantiate(*buggy, slot(i), glm::quat(1, 0, 0, 0));
+        Start at = start(i);
+        GameObject& car = engine.Instantiate(*buggy, at.position, glm::angleAxis(at.yaw, glm::vec3(0, 1, 0)));
         cars.push_back(car.GetComponent<SolidController>());
     }
     engine.frame();
     for (SolidController* car : cars) car->EnableControls(-1);
-    auto start = Clock::now();
+    int close = 0;
+    auto begin = Clock::now();
     for (int i = 0; i < steps; ++i) {
         for (SolidController* car : cars) {
             car->HorizontalPosition(steerToward(car->transform().position(), car->transform().forward()));
             car->VerticalPosition(0.8f);
         }
         engine.frame();
+        if (i % 10 == 0) close += closePairs([&](int c) { return cars[c]->transform().position(); });
     }
-    double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
     int laps = 0;
     for (SolidController* car : cars) laps += car->CurrentLap();
-    std::printf("ours: %d laps driven by %d cars in %.0f s of game time\n", laps, carCount, steps * dt);
+    std::printf("ours: %d laps driven by %d cars in %.0f s of game time, %.2f close pairs a step\n", laps, carCount,
+                steps * dt, close * 10.0 / steps);
     return seconds;
 }
 
@@ -188,11 +213,9 @@ double runRaycastVehicles(const std::vector<TrackBox>& boxes) {
     std::vector<std::unique_ptr<btRigidBody>> bodies;
     std::vector<std::unique_ptr<btRaycastVehicle>> vehicles;
     for (int i = 0; i < carCount; ++i) {
-        glm::vec3 p = slot(i);
-        btTransform start;
-        start.setIdentity();
-        start.setOrigin(btVector3(p.x, p.y, p.z));
-        states.push_back(std::make_unique<btDefaultMotionState>(start));
+        Start at = start(i);
+        btTransform pose(btQuaternion(btVector3(0, 1, 0), at.yaw), btVector3(at.position.x, at.position.y, at.position.z));
+        states.push_back(std::make_unique<btDefaultMotionState>(pose));
         btRigidBody::btRigidBodyConstructionInfo info(400, states.back().get(), &chassis, inertia);
         bodies.push_back(std::make_unique<btRigidBody>(info));
         bodies.back()->setActivationState(DISABLE_DEACTIVATION);
@@ -216,6 +239,10 @@ double runRaycastVehicles(const std::vector<TrackBox>& boxes) {
         btVector3 o = vehicles[c]->getChassisWorldTransform().getOrigin();
         turns[c].last = std::atan2(o.z() / 80.0f, o.x() / 45.0f);
     }
+    // Each of our grounded wheels pushes with EngineForce x pedal x dt in acceleration mode:
+    // 600 x 0.8 x 0.02 per second squared, the same for any mass. This is that as a force.
+    const float wheelForce = 600.0f * 0.8f * dt * 400.0f;
+    int close = 0;
     auto begin = Clock::now();
     for (int i = 0; i < steps; ++i) {
         for (auto& v : vehicles) {
@@ -225,21 +252,27 @@ double runRaycastVehicles(const std::vector<TrackBox>& boxes) {
             float steer = steerToward({o.x(), o.y(), o.z()}, {f.x(), f.y(), f.z()});
             v->setSteeringValue(steer * 0.5f, 0);
             v->setSteeringValue(steer * 0.5f, 1);
-            for (int w = 0; w < 4; ++w) v->applyEngineForce(0.8f * 600.0f * 4.0f, w);
+            for (int w = 0; w < 4; ++w) v->applyEngineForce(wheelForce, w);
         }
         world.stepSimulation(dt, 0);
         // A car covers well under half a lap in ten steps, enough to follow its turns; sampling
-        // no more often keeps the counting a negligible part of the timing.
-        if (i % 10 == 0)
+        // no more often keeps the counting a negligible part of the timing (ours samples alike).
+        if (i % 10 == 0) {
             for (int c = 0; c < carCount; ++c) {
                 btVector3 o = vehicles[c]->getChassisWorldTransform().getOrigin();
                 turns[c].add(o.x(), o.z());
             }
+            close += closePairs([&](int c) {
+                btVector3 o = vehicles[c]->getChassisWorldTransform().getOrigin();
+                return glm::vec3(o.x(), o.y(), o.z());
+            });
+        }
     }
     double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
     int laps = 0;
     for (const TurnCounter& t : turns) laps += t.laps();
-    std::printf("btRaycastVehicle: %d laps driven by %d cars in %.0f s of game time\n", laps, carCount, steps * dt);
+    std::printf("btRaycastVehicle: %d laps driven by %d cars in %.0f s of game time, %.2f close pairs a step\n", laps,
+                carCount, steps * dt, close * 10.0 / steps);
     for (auto& v : vehicles) world.removeVehicle(v.get());
     for (auto& b : bodies) world.removeRigidBody(b.get());
     world.removeRigidBody(&ground);
