@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
 
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/ShapeFactory.h"
@@ -28,7 +29,7 @@ struct RayLeaves : btDbvt::ICollide {
         auto* proxy = static_cast<btBroadphaseProxy*>(leaf->data);
         if (query.m_closestHitFraction == 0 || !query.needsCollision(proxy)) return;
         auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
-        if (castAgainstBoxes(*object)) return;
+        if (castAgainstBoxes(*object) || castAgainstMesh(*object)) return;
         btCollisionWorld::rayTestSingle(fromTransform, toTransform, object, object->getCollisionShape(),
                                         object->getWorldTransform(), query);
     }
@@ -52,6 +53,37 @@ struct RayLeaves : btDbvt::ICollide {
                     static_cast<const btBoxShape&>(*compound.getChildShape(i)), i);
         return true;
     }
+
+    // A triangle mesh (the ground of every track) is handed the ray in its own frame directly:
+    // the world's single-object ray test reaches the same call through wrappers and a point
+    // shape built for every ray, which cost an eighth of a wheel ray.
+    bool castAgainstMesh(btCollisionObject& object) {
+        if (object.getCollisionShape()->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) return false;
+        auto& mesh = *static_cast<btBvhTriangleMeshShape*>(object.getCollisionShape());
+        const btTransform& world = object.getWorldTransform();
+        btVector3 from = world.invXform(fromTransform.getOrigin());
+        btVector3 to = world.invXform(toTransform.getOrigin());
+        MeshHits hits(from, to, query, object, world.getBasis());
+        hits.m_hitFraction = query.m_closestHitFraction;
+        mesh.performRaycast(&hits, from, to);
+        return true;
+    }
+
+    struct MeshHits : btTriangleRaycastCallback {
+        MeshHits(const btVector3& from, const btVector3& to, RayQuery& query, btCollisionObject& object,
+                 const btMatrix3x3& basis)
+            : btTriangleRaycastCallback(from, to, query.m_flags), query(query), object(object), basis(basis) {}
+        btScalar reportHit(const btVector3& normal, btScalar fraction, int part, int triangle) override {
+            btCollisionWorld::LocalShapeInfo info;
+            info.m_shapePart = part;
+            info.m_triangleIndex = triangle;
+            btCollisionWorld::LocalRayResult result(&object, &info, basis * normal, fraction);
+            return query.addSingleResult(result, true);
+        }
+        RayQuery& query;
+        btCollisionObject& object;
+        const btMatrix3x3& basis;
+    };
 
     // The ray is taken into the object's frame and then the child's, cheaper than composing the
     // two transforms for every box the ray passes.
