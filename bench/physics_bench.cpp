@@ -2,6 +2,10 @@
 // 10,000 fixed steps through the whole frame loop, against 8 cars built as Bullet's own
 // btRaycastVehicle (same mass, chassis box and four ray wheels) on the same ground, driven the
 // same way, in the same run. The last line is the ratio of the two.
+// Both sides must do the same work: each prints the laps its cars drove and how often they came
+// close to each other. The other cars get our drag and our drive (without the drag they outran
+// the oval, left the ground and fell for most of the run, rays missing everything, which made
+// that side look cheaper than a car that stays on its wheels).
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -39,9 +43,29 @@ float steerToward(glm::vec3 position, glm::vec3 forward) {
     return glm::clamp(error / 0.5f, -1.0f, 1.0f);
 }
 
-glm::vec3 slot(int i) {
-    float angle = glm::radians(-4.0f - 2.5f * static_cast<float>(i / 2));
-    return {45.0f * std::cos(angle) + (i % 2 ? 2.5f : -2.5f), 1.0f, 80.0f * std::sin(angle)};
+// The cars start spread evenly round the oval, facing along it. From a grid both fields drive as
+// one pack, and how often a pack's cars bump (which costs the contact solver far more than a
+// car's own step) depends on each model's handling: the other cars touched several times as
+// often as ours. Spread, neither field touches, and the ratio is the cars' own cost.
+struct Start {
+    glm::vec3 position;
+    float yaw;  // radians, a turn from +z toward +x
+};
+
+Start start(int i) {
+    float angle = glm::radians(-4.0f) - 6.28318f * static_cast<float>(i) / carCount;
+    glm::vec3 tangent(-45.0f * std::sin(angle), 0.0f, 80.0f * std::cos(angle));
+    return {{45.0f * std::cos(angle), 1.0f, 80.0f * std::sin(angle)}, std::atan2(tangent.x, tangent.z)};
+}
+
+// Car pairs whose centres are closer than a car is long, counted each step: the fields' contact
+// load, printed so that a reader can see both sides drive apart.
+template <class Position>
+int closePairs(Position position) {
+    int close = 0;
+    for (int a = 0; a < carCount; ++a)
+        for (int b = a + 1; b < carCount; ++b) close += glm::distance(position(a), position(b)) < 4.0f;
+    return close;
 }
 
 // The test track's boxes (static colliders and trigger volumes), so that the other world's rays
@@ -78,25 +102,69 @@ double runOurs(std::vector<TrackBox>& boxes) {
     GameObject* buggy = engine.resources().Load("vehicles/Buggy");
     std::vector<SolidController*> cars;
     for (int i = 0; i < carCount; ++i) {
-        GameObject& car = engine.Instantiate(*buggy, slot(i), glm::quat(1, 0, 0, 0));
+        Start at = start(i);
+        GameObject& car = engine.Instantiate(*buggy, at.position, glm::angleAxis(at.yaw, glm::vec3(0, 1, 0)));
         cars.push_back(car.GetComponent<SolidController>());
     }
     engine.frame();
     for (SolidController* car : cars) car->EnableControls(-1);
-    auto start = Clock::now();
+    int close = 0;
+    auto begin = Clock::now();
     for (int i = 0; i < steps; ++i) {
         for (SolidController* car : cars) {
             car->HorizontalPosition(steerToward(car->transform().position(), car->transform().forward()));
             car->VerticalPosition(0.8f);
         }
         engine.frame();
+        if (i % 10 == 0) close += closePairs([&](int c) { return cars[c]->transform().position(); });
     }
-    double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
     int laps = 0;
     for (SolidController* car : cars) laps += car->CurrentLap();
-    std::printf("ours: %d laps driven by %d cars in %.0f s of game time\n", laps, carCount, steps * dt);
+    std::printf("ours: %d laps driven by %d cars in %.0f s of game time, %.2f close pairs a step\n", laps, carCount,
+                steps * dt, close * 10.0 / steps);
     return seconds;
 }
+
+// Wheel rays as ours cast them: trigger volumes are passed over, any solid object is ground.
+// (Bullet's default vehicle raycaster takes the first object of any kind and then counts only
+// rigid bodies, so a checkpoint box around a wheel would leave that wheel hanging.)
+class SolidRaycaster : public btVehicleRaycaster {
+public:
+    explicit SolidRaycaster(btCollisionWorld& world) : _world(world) {}
+    void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
+        struct Solid : btCollisionWorld::ClosestRayResultCallback {
+            using ClosestRayResultCallback::ClosestRayResultCallback;
+            bool needsCollision(btBroadphaseProxy* proxy) const override {
+                auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+                return object->hasContactResponse() && ClosestRayResultCallback::needsCollision(proxy);
+            }
+        } ray(from, to);
+        _world.rayTest(from, to, ray);
+        if (!ray.hasHit()) return nullptr;
+        result.m_hitPointInWorld = ray.m_hitPointWorld;
+        result.m_hitNormalInWorld = ray.m_hitNormalWorld.normalized();
+        result.m_distFraction = ray.m_closestHitFraction;
+        return const_cast<btCollisionObject*>(ray.m_collisionObject);
+    }
+
+private:
+    btCollisionWorld& _world;
+};
+
+// Counts whole turns round the oval's centre, which is what a lap of the test track is.
+struct TurnCounter {
+    float last = 0.0f, total = 0.0f;
+    void add(float x, float z) {
+        float angle = std::atan2(z / 80.0f, x / 45.0f);
+        float step = angle - last;
+        if (step > 3.14159f) step -= 6.28318f;
+        if (step < -3.14159f) step += 6.28318f;
+        total += step;
+        last = angle;
+    }
+    int laps() const { return static_cast<int>(std::abs(total) / 6.28318f); }
+};
 
 double runRaycastVehicles(const std::vector<TrackBox>& boxes) {
     btDefaultCollisionConfiguration configuration;
@@ -140,19 +208,20 @@ double runRaycastVehicles(const std::vector<TrackBox>& boxes) {
     tuning.m_suspensionStiffness = 50.0f;
     tuning.m_suspensionDamping = 4.0f;
     tuning.m_suspensionCompression = 3.0f;
-    btDefaultVehicleRaycaster raycaster(&world);
+    SolidRaycaster raycaster(world);
     std::vector<std::unique_ptr<btDefaultMotionState>> states;
     std::vector<std::unique_ptr<btRigidBody>> bodies;
     std::vector<std::unique_ptr<btRaycastVehicle>> vehicles;
     for (int i = 0; i < carCount; ++i) {
-        glm::vec3 p = slot(i);
-        btTransform start;
-        start.setIdentity();
-        start.setOrigin(btVector3(p.x, p.y, p.z));
-        states.push_back(std::make_unique<btDefaultMotionState>(start));
+        Start at = start(i);
+        btTransform pose(btQuaternion(btVector3(0, 1, 0), at.yaw), btVector3(at.position.x, at.position.y, at.position.z));
+        states.push_back(std::make_unique<btDefaultMotionState>(pose));
         btRigidBody::btRigidBodyConstructionInfo info(400, states.back().get(), &chassis, inertia);
         bodies.push_back(std::make_unique<btRigidBody>(info));
         bodies.back()->setActivationState(DISABLE_DEACTIVATION);
+        // Our cars' ground drag 1.2 and angular drag 4 (v <- v (1 - drag dt) each step) in
+        // Bullet's damping (v <- v (1 - damping)^dt).
+        bodies.back()->setDamping(1.0f - std::pow(1.0f - 1.2f * dt, 1.0f / dt), 1.0f - std::pow(1.0f - 4.0f * dt, 1.0f / dt));
         world.addRigidBody(bodies.back().get());
         vehicles.push_back(std::make_unique<btRaycastVehicle>(tuning, bodies.back().get(), &raycaster));
         btRaycastVehicle& v = *vehicles.back();
@@ -165,6 +234,15 @@ double runRaycastVehicles(const std::vector<TrackBox>& boxes) {
         world.addVehicle(&v);
     }
     for (int i = 0; i < 50; ++i) world.stepSimulation(dt, 0);
+    std::vector<TurnCounter> turns(carCount);
+    for (int c = 0; c < carCount; ++c) {
+        btVector3 o = vehicles[c]->getChassisWorldTransform().getOrigin();
+        turns[c].last = std::atan2(o.z() / 80.0f, o.x() / 45.0f);
+    }
+    // Each of our grounded wheels pushes with EngineForce x pedal x dt in acceleration mode:
+    // 600 x 0.8 x 0.02 per second squared, the same for any mass. This is that as a force.
+    const float wheelForce = 600.0f * 0.8f * dt * 400.0f;
+    int close = 0;
     auto begin = Clock::now();
     for (int i = 0; i < steps; ++i) {
         for (auto& v : vehicles) {
@@ -174,11 +252,27 @@ double runRaycastVehicles(const std::vector<TrackBox>& boxes) {
             float steer = steerToward({o.x(), o.y(), o.z()}, {f.x(), f.y(), f.z()});
             v->setSteeringValue(steer * 0.5f, 0);
             v->setSteeringValue(steer * 0.5f, 1);
-            for (int w = 0; w < 4; ++w) v->applyEngineForce(0.8f * 600.0f * 4.0f, w);
+            for (int w = 0; w < 4; ++w) v->applyEngineForce(wheelForce, w);
         }
         world.stepSimulation(dt, 0);
+        // A car covers well under half a lap in ten steps, enough to follow its turns; sampling
+        // no more often keeps the counting a negligible part of the timing (ours samples alike).
+        if (i % 10 == 0) {
+            for (int c = 0; c < carCount; ++c) {
+                btVector3 o = vehicles[c]->getChassisWorldTransform().getOrigin();
+                turns[c].add(o.x(), o.z());
+            }
+            close += closePairs([&](int c) {
+                btVector3 o = vehicles[c]->getChassisWorldTransform().getOrigin();
+                return glm::vec3(o.x(), o.y(), o.z());
+            });
+        }
     }
     double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
+    int laps = 0;
+    for (const TurnCounter& t : turns) laps += t.laps();
+    std::printf("btRaycastVehicle: %d laps driven by %d cars in %.0f s of game time, %.2f close pairs a step\n", laps,
+                carCount, steps * dt, close * 10.0 / steps);
     for (auto& v : vehicles) world.removeVehicle(v.get());
     for (auto& b : bodies) world.removeRigidBody(b.get());
     world.removeRigidBody(&ground);

@@ -48,29 +48,31 @@ void SolidWheelBehaviour::FixedUpdate() {
     _isGrounded = false;
     _wheelDistance = controller().RestLength + controller().RadiusWheel;
     Physics* physics = &engine().requireSystem<Physics>("physics");
+    // The wheel's pose is read once: nothing moves it within the step, and each read walks the
+    // chain up to the car.
+    glm::vec3 position = transform().position();
+    glm::vec3 up = transform().up();
     _physicsHit = RaycastHit{};
-    if (!physics->Raycast(transform().position(), -transform().up(), _wheelDistance, _physicsHit, _noLayerMask,
-                          QueryTriggers::Ignore))
-        return;
+    if (!physics->Raycast(position, -up, _wheelDistance, _physicsHit, _noLayerMask, QueryTriggers::Ignore)) return;
     _isGrounded = true;
-    SpringPhysics();
-    EnginePhysics();
+    SpringPhysics(position, up);
+    EnginePhysics(up);
 }
 
-void SolidWheelBehaviour::SpringPhysics() {
+void SolidWheelBehaviour::SpringPhysics(const glm::vec3& position, const glm::vec3& up) {
     SolidController& car = controller();
     float dt = engine().time().deltaTime();
     _previousLength = _currentLength;
     _currentLength = _wheelDistance - _physicsHit.distance;
     _springVelocity = (_currentLength - _previousLength) / dt;
     float push = car.SpringConstant * _currentLength + car.DamperConstant * _springVelocity;
-    body().AddForceAtPosition(transform().up() * push, transform().position(), ForceMode::Force);
+    body().AddForceAtPosition(up * push, position, ForceMode::Force);
 }
 
-void SolidWheelBehaviour::EnginePhysics() {
+void SolidWheelBehaviour::EnginePhysics(const glm::vec3& up) {
     SolidController& car = controller();
     float dt = engine().time().deltaTime();
-    glm::vec3 at = _physicsHit.point + transform().up() * car.ForwardForceHeight;
+    glm::vec3 at = _physicsHit.point + up * car.ForwardForceHeight;
     body().AddForceAtPosition(car.CurrentEngineForceValue() * dt, at, ForceMode::Acceleration);
 }
 

@@ -35,8 +35,9 @@ public:
     void Update() override;
 
 protected:
-    virtual void SpringPhysics();
-    virtual void EnginePhysics();
+    // Both run in the physics step after a hit, given the wheel's world position and up there.
+    virtual void SpringPhysics(const glm::vec3& position, const glm::vec3& up);
+    virtual void EnginePhysics(const glm::vec3& up);
     virtual void UpdateWheelHeight();
     virtual void UpdateWheelAngle();
     void UpdateWheelRolling();

@@ -65,14 +65,16 @@ public:
     glm::vec2 screenSize() const { return _config.screenSize; }
     void setScreenSize(glm::vec2 size) { _config.screenSize = size; }
 
-    // Looked up by type once, then remembered: wheels and cars ask for the physics every step.
+    // Looked up by type once, then remembered in the type's own slot: wheels and cars ask for the
+    // physics every step, and hashing the type's name each time cost more than the asking.
     template <class T>
     T* system() const {
-        if (auto it = _systemByType.find(std::type_index(typeid(T))); it != _systemByType.end())
-            return static_cast<T*>(it->second);
+        static const std::size_t slot = _systemSlotCount++;
+        if (slot < _systemBySlot.size() && _systemBySlot[slot]) return static_cast<T*>(_systemBySlot[slot]);
         for (const auto& s : _systems)
             if (auto* t = dynamic_cast<T*>(s.get())) {
-                _systemByType.emplace(std::type_index(typeid(T)), t);
+                if (slot >= _systemBySlot.size()) _systemBySlot.resize(slot + 1, nullptr);
+                _systemBySlot[slot] = t;
                 return t;
             }
         return nullptr;
@@ -87,7 +89,7 @@ public:
     T& addSystem(std::unique_ptr<T> system) {
         T& ref = *system;
         _systems.push_back(std::move(system));
-        _systemByType.clear();
+        _systemBySlot.clear();
         return ref;
     }
 
@@ -189,7 +191,8 @@ private:
     std::unique_ptr<SceneManager> _scenes;
     std::unique_ptr<Resources> _resources;
     std::vector<std::unique_ptr<EngineSystem>> _systems;
-    mutable std::unordered_map<std::type_index, EngineSystem*> _systemByType;
+    mutable std::vector<EngineSystem*> _systemBySlot;  // by the slot system<T>() gives each type
+    inline static std::size_t _systemSlotCount = 0;
 
     std::vector<std::unique_ptr<GameObject>> _objects;  // live objects, creation order
     std::vector<Behaviour*> _behaviours;                // sorted by (order, id); null once destroyed

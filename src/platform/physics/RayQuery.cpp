@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
 
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/ShapeFactory.h"
@@ -28,7 +29,7 @@ struct RayLeaves : btDbvt::ICollide {
         auto* proxy = static_cast<btBroadphaseProxy*>(leaf->data);
         if (query.m_closestHitFraction == 0 || !query.needsCollision(proxy)) return;
         auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
-        if (castAgainstBoxes(*object)) return;
+        if (castAgainstBoxes(*object) || castAgainstMesh(*object)) return;
         btCollisionWorld::rayTestSingle(fromTransform, toTransform, object, object->getCollisionShape(),
                                         object->getWorldTransform(), query);
     }
@@ -40,7 +41,7 @@ struct RayLeaves : btDbvt::ICollide {
         const btCollisionShape* shape = object.getCollisionShape();
         const btTransform& world = object.getWorldTransform();
         if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
-            castBox(object, world, static_cast<const btBoxShape&>(*shape), -1);
+            castBox(object, world, nullptr, static_cast<const btBoxShape&>(*shape), -1);
             return true;
         }
         if (shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE) return false;
@@ -48,14 +49,53 @@ struct RayLeaves : btDbvt::ICollide {
         for (int i = 0; i < compound.getNumChildShapes(); ++i)
             if (compound.getChildShape(i)->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
         for (int i = 0; i < compound.getNumChildShapes(); ++i)
-            castBox(object, world * compound.getChildTransform(i),
+            castBox(object, world, &compound.getChildTransform(i),
                     static_cast<const btBoxShape&>(*compound.getChildShape(i)), i);
         return true;
     }
 
-    void castBox(btCollisionObject& object, const btTransform& boxWorld, const btBoxShape& box, int child) {
-        btVector3 from = boxWorld.invXform(fromTransform.getOrigin());
-        btVector3 delta = boxWorld.invXform(toTransform.getOrigin()) - from;
+    // A triangle mesh (the ground of every track) is handed the ray in its own frame directly:
+    // the world's single-object ray test reaches the same call through wrappers and a point
+    // shape built for every ray, which cost an eighth of a wheel ray.
+    bool castAgainstMesh(btCollisionObject& object) {
+        if (object.getCollisionShape()->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) return false;
+        auto& mesh = *static_cast<btBvhTriangleMeshShape*>(object.getCollisionShape());
+        const btTransform& world = object.getWorldTransform();
+        btVector3 from = world.invXform(fromTransform.getOrigin());
+        btVector3 to = world.invXform(toTransform.getOrigin());
+        MeshHits hits(from, to, query, object, world.getBasis());
+        hits.m_hitFraction = query.m_closestHitFraction;
+        mesh.performRaycast(&hits, from, to);
+        return true;
+    }
+
+    struct MeshHits : btTriangleRaycastCallback {
+        MeshHits(const btVector3& from, const btVector3& to, RayQuery& query, btCollisionObject& object,
+                 const btMatrix3x3& basis)
+            : btTriangleRaycastCallback(from, to, query.m_flags), query(query), object(object), basis(basis) {}
+        btScalar reportHit(const btVector3& normal, btScalar fraction, int part, int triangle) override {
+            btCollisionWorld::LocalShapeInfo info;
+            info.m_shapePart = part;
+            info.m_triangleIndex = triangle;
+            btCollisionWorld::LocalRayResult result(&object, &info, basis * normal, fraction);
+            return query.addSingleResult(result, true);
+        }
+        RayQuery& query;
+        btCollisionObject& object;
+        const btMatrix3x3& basis;
+    };
+
+    // The ray is taken into the object's frame and then the child's, cheaper than composing the
+    // two transforms for every box the ray passes.
+    void castBox(btCollisionObject& object, const btTransform& world, const btTransform* child, const btBoxShape& box,
+                 int index) {
+        btVector3 from = world.invXform(fromTransform.getOrigin());
+        btVector3 to = world.invXform(toTransform.getOrigin());
+        if (child) {
+            from = child->invXform(from);
+            to = child->invXform(to);
+        }
+        btVector3 delta = to - from;
         btVector3 half = box.getHalfExtentsWithMargin();
         btScalar enter = 0, leave = 1;
         int axis = -1;
@@ -74,13 +114,13 @@ struct RayLeaves : btDbvt::ICollide {
             if (enter > leave) return;
         }
         if (axis < 0 || enter >= query.m_closestHitFraction) return;  // starts inside, or farther than a hit
-        btVector3 localNormal(0, 0, 0);
-        localNormal[axis] = delta[axis] > 0 ? -1 : 1;
+        btVector3 normal(0, 0, 0);
+        normal[axis] = delta[axis] > 0 ? -1 : 1;
+        if (child) normal = child->getBasis() * normal;
         btCollisionWorld::LocalShapeInfo info;
         info.m_shapePart = -1;
-        info.m_triangleIndex = child;
-        btCollisionWorld::LocalRayResult result(&object, child >= 0 ? &info : nullptr, boxWorld.getBasis() * localNormal,
-                                                enter);
+        info.m_triangleIndex = index;
+        btCollisionWorld::LocalRayResult result(&object, index >= 0 ? &info : nullptr, world.getBasis() * normal, enter);
         query.addSingleResult(result, true);
     }
     RayQuery& query;
@@ -89,6 +129,9 @@ struct RayLeaves : btDbvt::ICollide {
 
 // The world's ray test in this build of Bullet allocates and clears a fresh traversal stack for
 // every ray; walking the two broadphase trees with one kept stack does the same work without it.
+// Inner nodes are held against the ray's own box only, a few compares; the slab test waits for
+// the leaves, so the narrow phase still meets only what the ray crosses. Short rays (wheel rays
+// are a unit long) lose nothing by it, as their box is the ray, and the walk cost a third less.
 void walkBroadphase(const btCollisionWorld& world, const btVector3& from, const btVector3& to, RayQuery& query) {
     const auto* broadphase = static_cast<const btDbvtBroadphase*>(world.getBroadphase());
     thread_local btAlignedObjectArray<const btDbvtNode*> stack;
@@ -98,10 +141,30 @@ void walkBroadphase(const btCollisionWorld& world, const btVector3& from, const 
                       direction[2] == 0 ? BT_LARGE_FLOAT : 1 / direction[2]);
     unsigned int signs[3] = {inverse[0] < 0, inverse[1] < 0, inverse[2] < 0};
     btScalar lambdaMax = direction.dot(to - from);
-    btVector3 zero(0, 0, 0);
+    btVector3 rayMin = from, rayMax = from;
+    rayMin.setMin(to);
+    rayMax.setMax(to);
     RayLeaves leaves(query, from, to);
-    for (const btDbvt& tree : broadphase->m_sets)
-        tree.rayTestInternal(tree.m_root, from, to, inverse, signs, lambdaMax, zero, zero, stack, leaves);
+    for (const btDbvt& tree : broadphase->m_sets) {
+        if (!tree.m_root) continue;
+        if (stack.size() < 64) stack.resize(64);
+        int depth = 0;
+        stack[depth++] = tree.m_root;
+        while (depth > 0) {
+            const btDbvtNode* node = stack[--depth];
+            const btDbvtVolume& box = node->volume;
+            if (!TestAabbAgainstAabb2(box.Mins(), box.Maxs(), rayMin, rayMax)) continue;
+            if (node->isinternal()) {
+                if (depth + 2 > stack.size()) stack.resize(stack.size() * 2);
+                stack[depth++] = node->childs[0];
+                stack[depth++] = node->childs[1];
+                continue;
+            }
+            btVector3 bounds[2] = {box.Mins(), box.Maxs()};
+            btScalar enter = 1;
+            if (btRayAabb2(from, inverse, signs, bounds, enter, 0, lambdaMax)) leaves.Process(node);
+        }
+    }
 }
 
 }  // namespace

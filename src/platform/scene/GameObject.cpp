@@ -17,12 +17,6 @@ GameObject::~GameObject() {
     for (Transform* child : _transform._children) child->_parent = nullptr;
 }
 
-bool GameObject::activeInHierarchy() const {
-    for (const Transform* t = &_transform; t; t = t->parent())
-        if (!t->gameObject()._active) return false;
-    return true;
-}
-
 void GameObject::SetActive(bool active) {
     if (active == _active) return;
     bool before = activeInHierarchy();

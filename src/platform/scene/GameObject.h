@@ -30,7 +30,12 @@ public:
     void setLayer(int layer) { _layer = layer; }
 
     bool activeSelf() const { return _active; }
-    bool activeInHierarchy() const;
+    // Asked for every behaviour in every phase of every frame, so kept where callers can inline it.
+    bool activeInHierarchy() const {
+        for (const Transform* t = &_transform; t; t = t->parent())
+            if (!t->gameObject()._active) return false;
+        return true;
+    }
     void SetActive(bool active);
 
     Transform& transform() { return _transform; }
