@@ -1,5 +1,7 @@
 #include "frontend/AutoplayGame.h"
 
+#include "frontend/AutoplayRace.h"
+
 #include <cstdio>
 #include <functional>
 #include <limits>
@@ -244,7 +246,9 @@ private:
         const double giveUp = _engine.time().time + _settings.raceSecondsLimit;
         bool started = false;
         while (!(started && !manager->isPlaying() && manager->EndGamePanel->activeInHierarchy())) {
-            if (_engine.time().time > giveUp) throw Failure("the race on \"" + track + "\" did not end");
+            if (_engine.time().time > giveUp)
+                throw Failure("the race on \"" + track + "\" did not end; still racing: " +
+                              AutoplayRace::carsStillRacing(*manager));
             frame();
             if (_engine.FindObjectOfType<RaceManager>() != manager) throw Failure("the race on \"" + track + "\" was left");
             started = started || manager->isPlaying();

@@ -93,6 +93,26 @@ std::string AutoplayRace::enterRace(Engine& engine) const {
     return "";
 }
 
+namespace {
+
+std::string pointText(glm::vec3 p) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.0f, %.0f, %.0f", p.x, p.y, p.z);
+    return text;
+}
+
+}  // namespace
+
+std::string AutoplayRace::carsStillRacing(const RaceManager& manager) {
+    std::string stalled;
+    for (const auto& [position, car] : manager.Players())
+        if (car && car->FinalRank() == 0)
+            stalled += (stalled.empty() ? "" : ", ") + car->gameObject().name() + " (lap " +
+                       std::to_string(car->CurrentLap()) + ", next checkpoint " + std::to_string(car->currentWaypoint()) +
+                       ", at " + pointText(car->transform().position()) + ")";
+    return stalled;
+}
+
 AutoplayRace::Result AutoplayRace::race(Engine& engine) const {
     const auto wallStart = std::chrono::steady_clock::now();
     Result result;
@@ -121,12 +141,7 @@ AutoplayRace::Result AutoplayRace::race(Engine& engine) const {
     bool started = false;
     while (true) {
         if (engine.time().time > settings.gameSecondsLimit) {
-            std::string stalled;
-            for (const auto& [position, car] : manager->Players())
-                if (car && car->FinalRank() == 0)
-                    stalled += (stalled.empty() ? "" : ", ") + car->gameObject().name() + " (lap " +
-                               std::to_string(car->CurrentLap()) + ", next checkpoint " +
-                               std::to_string(car->currentWaypoint()) + ")";
+            const std::string stalled = carsStillRacing(*manager);
             return finish("the race had not ended after " + std::to_string(static_cast<int>(settings.gameSecondsLimit)) +
                           " s of game time" + (stalled.empty() ? "" : "; still racing: " + stalled));
         }

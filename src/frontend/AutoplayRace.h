@@ -19,6 +19,7 @@ class App;
 namespace dirtline {
 
 class Engine;
+class RaceManager;
 
 class AutoplayRace {
 public:
@@ -70,6 +71,8 @@ public:
     // The race itself, from the first frame after the boot scene was loaded.
     Result race(Engine& engine) const;
     static std::string report(const Result& result);
+    // "Opponent3 (lap 2, next checkpoint 5, at 10, 0, -42)", for every car that has not finished.
+    static std::string carsStillRacing(const RaceManager& manager);
     static std::string json(const Result& result);
 
     static std::optional<PlayerStats::ChampionshipType> championshipNamed(const std::string& name);

@@ -15,12 +15,14 @@ using menu::required;
 namespace {
 
 // The steps are the profile's: each purchase adds one of them to the stored value, so the float
-// values are the results of repeated single-precision additions.
+// values are the results of repeated single-precision additions. Boost time is the gauge's refill
+// time and off-road the divisor of the gas pedal off the road, so their upgrades take away: ten
+// stages refill the gauge in 49 s instead of 64 and leave almost no off-road penalty (about 1.0).
 constexpr int engineStep = 15;
 constexpr float gripStep = 0.35f;
-constexpr float boostTimeStep = 1.5f;
+constexpr float boostTimeStep = -1.5f;
 constexpr int handlingStep = 140;
-constexpr float offRoadStep = 0.15f;
+constexpr float offRoadStep = -0.15f;
 constexpr int suspensionStep = 160;
 constexpr int smallSuspensionStep = 100;
 

@@ -18,6 +18,7 @@ struct Played {
     std::vector<std::string> trophyLines;  // "Rookie championship: ..."
     int championshipPrizes = 0;
     std::map<std::string, int> racesPerChampionship;
+    std::map<std::string, std::vector<std::string>> tracks;  // per championship, in the order raced
     int lastCash = -1;
 };
 
@@ -33,6 +34,7 @@ Played parse(const std::string& output) {
         if (std::regex_match(line, m, race)) {
             ++p.races;
             ++p.racesPerChampionship[m[1]];
+            p.tracks[m[1]].push_back(m[3]);
             p.racePrizes += std::stoi(m[5]);
             p.lastCash = std::stoi(m[6]);
         } else if (std::regex_match(line, m, bought)) {
@@ -73,6 +75,16 @@ TEST(AutoplayChampionships, ThreeChampionshipsThroughTheMenusAddUpInTheStore) {
     EXPECT_EQ(store.Load<std::int32_t>("ProChampStat"), proEarned ? 1 : 0);
     EXPECT_EQ(p.racesPerChampionship.count("Amateur") > 0, amateurEarned);
     EXPECT_EQ(p.racesPerChampionship.count("Professional") > 0, proEarned);
+
+    // Every race on its own track, as the championship menus plan them.
+    const std::map<std::string, std::vector<std::string>> plan{
+        {"Rookie", {"Canada", "Australia", "France", "England", "Brazil", "Spain", "Croatia"}},
+        {"Amateur", {"Portugal", "USA", "Italy", "Canada", "France", "Australia", "England"}},
+        {"Professional", {"Japan", "Brazil", "Spain", "Croatia", "USA", "Italy", "Portugal"}}};
+    ASSERT_EQ(p.tracks.size(), 3u) << "this seed should reach every championship";
+    for (const auto& [championship, tracks] : p.tracks)
+        for (std::size_t i = 0; i < tracks.size(); ++i)
+            EXPECT_EQ(tracks[i], plan.at(championship)[i % 7]) << championship << " race " << i % 7 + 1;
 
     // The last trophy room closed the last championship: nothing of any championship is left.
     for (const char* key : {"CurrentRaceRookie", "CurrentRaceAmateur", "CurrentRacePro"})

@@ -163,8 +163,8 @@ TEST_F(MenuRaceTest, TabsFadeThePanelsAndOnlyTheShownPanelTakesClicks) {
 
 TEST_F(MenuRaceTest, PlayAndMenuButtonsLoadTheirScenes) {
     enterMenu("Menu_Choose_Race_Rookie");
-    EXPECT_EQ(get<Text>(std::string(strip) + "/Race2/Label").text, "RACE 2  CANADA");
-    EXPECT_EQ(get<Image>(std::string(strip) + "/Race2").sprite, "tracks/canada");
+    EXPECT_EQ(get<Text>(std::string(strip) + "/Race2/Label").text, "RACE 2  AUSTRALIA");
+    EXPECT_EQ(get<Image>(std::string(strip) + "/Race2").sprite, "tracks/australia");
     click("Canvas/MenuButton");
     engine->runFrames(2);
     EXPECT_EQ(engine->scenes().activeSceneName(), "Main_Menu");

@@ -106,16 +106,16 @@ TEST_F(UpgradeShopTest, FloatValuesAreRepeatedSinglePrecisionAdditions) {
     float grip = 2.65f, offRoad = 2.5f, boost = 64.0f;
     for (int i = 0; i < 10; ++i) {
         grip += 0.35f;
-        offRoad += 0.15f;
-        boost += 1.5f;
+        offRoad += -0.15f;  // both upgrades shorten a time or weaken a penalty
+        boost += -1.5f;
     }
-    // Bit for bit: not the nearest float to 6.15 or 4.0, but what ten additions give.
+    // Bit for bit: not the nearest float to 6.15 or 1.0, but what ten additions give.
     ASSERT_NE(grip, 6.15f);
-    ASSERT_NE(offRoad, 4.0f);
+    ASSERT_NE(offRoad, 1.0f);
     EXPECT_EQ(store().Load<float>("Grip"), grip);
     EXPECT_EQ(store().Load<float>("OffRoad"), offRoad);
-    EXPECT_EQ(store().Load<float>("BoostTime"), 79.0f);
-    EXPECT_EQ(boost, 79.0f);
+    EXPECT_EQ(store().Load<float>("BoostTime"), 49.0f);
+    EXPECT_EQ(boost, 49.0f);
     EXPECT_EQ(store().Load<std::int32_t>("GripUpgradeCount"), 10);
     EXPECT_EQ(store().Load<std::int32_t>("OffRoadUpgradeCount"), 10);
     EXPECT_EQ(store().Load<std::int32_t>("BoostTimeUpgradeCount"), 10);
