@@ -2,6 +2,7 @@
 
 #include "cameras/CameraComponents.h"
 #include "content/ContentComponents.h"
+#include "content/ContentInstall.h"
 #include "frontend/GetFocusOnEnable.h"
 #include "frontend/MainMenu.h"
 #include "frontend/Preload.h"
@@ -27,6 +28,7 @@ void registerGameComponents(Engine& engine) {
     registerSceneryComponents(r);
     registerCameraComponents(r);
     registerContentComponents(r);
+    installContent(engine);
 }
 
 }  // namespace dirtline
