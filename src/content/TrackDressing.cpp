@@ -282,9 +282,9 @@ void TrackDressing::dress(TrackBuilder& builder, const nlohmann::json& trackFile
     TrackLook look;
     bool namesModels = false;  // the defaults name models that every game data folder has
     if (auto it = trackFile.find("look"); it != trackFile.end()) {
-        namesModels = it->is_object() && it->contains("decorations");
         try {
             look = TrackLook::parse(*it);
+            namesModels = it->contains("decorations");
         } catch (const TrackDescription::Error& e) {
             Log::error(source + ": " + e.what());
         }
