@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/TrackDescription.h"
+#include "content/TrackDressing.h"
 #include "content/TrackSpline.h"
 #include "platform/anim/Animator.h"
 #include "platform/app/Engine.h"
@@ -91,6 +92,7 @@ void TrackBuilder::Awake() {
     if (!SceneLoader::parseFile(file, j)) return;  // the loader has named the file and the place
     try {
         build(TrackDescription::parse(j));
+        TrackDressing::dress(*this, j, file.string());
     } catch (const TrackDescription::Error& e) {
         Log::error(file.string() + ": " + e.what());
     }

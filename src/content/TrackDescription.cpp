@@ -124,6 +124,8 @@ TrackDescription TrackDescription::parse(const json& file) {
             if (!value.is_array()) throw Error(at, "expected a list");
             for (std::size_t i = 0; i < value.size(); ++i)
                 d.placements.push_back(placement(value[i], at + "[" + std::to_string(i) + "]"));
+        } else if (key == "look") {
+            // How the track looks: TrackDressing reads it.
         } else {
             throw Error(at, "unknown field");
         }

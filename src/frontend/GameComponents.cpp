@@ -4,6 +4,7 @@
 #include "ai/MenuCarManager.h"
 #include "cameras/CameraComponents.h"
 #include "content/ContentComponents.h"
+#include "content/ContentInstall.h"
 #include "frontend/GetFocusOnEnable.h"
 #include "frontend/MainMenu.h"
 #include "frontend/MenuRace.h"
@@ -46,6 +47,7 @@ void registerGameComponents(Engine& engine) {
     registerCameraComponents(r);
     registerContentComponents(r);
     if (auto* sprites = engine.system<SpriteLibrary>()) addUiSprites(*sprites);
+    installContent(engine);
 }
 
 }  // namespace dirtline

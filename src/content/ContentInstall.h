@@ -1,0 +1,11 @@
+#pragma once
+// The look of the game, installed once with the game: the model library learns to build models
+// from data/models/, and the visual components (car paint, figure poses) become known to scene
+// and template files.
+namespace dirtline {
+
+class Engine;
+
+void installContent(Engine& engine);
+
+}  // namespace dirtline
