@@ -91,6 +91,8 @@ std::string AutoplayRace::enterRace(Engine& engine) const {
 
 AutoplayRace::Result AutoplayRace::race(Engine& engine) const {
     const auto wallStart = std::chrono::steady_clock::now();
+    // The limits count from this race's start: one process may run many races.
+    const double gameStart = engine.time().time;
     Result result;
     result.track = settings.scene;
     result.seed = Random::currentSeed();
@@ -116,7 +118,7 @@ AutoplayRace::Result AutoplayRace::race(Engine& engine) const {
     std::vector<Event<>::Subscription> subscriptions;
     bool started = false;
     while (true) {
-        if (engine.time().time > settings.gameSecondsLimit) {
+        if (engine.time().time - gameStart > settings.gameSecondsLimit) {
             std::string stalled;
             for (const auto& [position, car] : manager->Players())
                 if (car && car->FinalRank() == 0)
@@ -136,7 +138,7 @@ AutoplayRace::Result AutoplayRace::race(Engine& engine) const {
                     subscriptions.push_back(solid->OnRespawn.Subscribe([&respawns, car = car] { ++respawns[car]; }));
         for (const auto& [position, car] : manager->Players())
             if (car && car->FinalRank() != 0) finishedAt.try_emplace(car, engine.time().time);
-        if (manager->Players().empty() && engine.time().time > gridSeconds)
+        if (manager->Players().empty() && engine.time().time - gameStart > gridSeconds)
             return finish("the race of '" + settings.scene + "' put no cars on the grid");
         started = started || manager->isPlaying();
         if (started && !manager->isPlaying() && manager->EndGamePanel->activeSelf()) break;
