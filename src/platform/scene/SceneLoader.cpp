@@ -306,9 +306,13 @@ public:
             Log::error(_source + ": " + where + ": expected an object description, got " + typeName(node));
             return nullptr;
         }
-        std::string name = node.value("name", std::string("GameObject"));
-        if (auto it = node.find("name"); it != node.end() && !it->is_string())
-            Log::error(_source + ": " + where + ": 'name' must be a string");
+        std::string name = "GameObject";
+        if (auto it = node.find("name"); it != node.end()) {
+            if (it->is_string())
+                name = it->get<std::string>();
+            else
+                Log::error(_source + ": " + where + ": 'name' must be a string");
+        }
         GameObject& o = _engine.createUnactivated(name, parent, _asTemplate);
         std::string context = _source + ": object '" + o.path() + "'";
         static const std::set<std::string, std::less<>> known{"name",  "tag",        "layer",   "active",
