@@ -39,7 +39,11 @@ Census census(Engine& engine) {
 }
 
 TEST(RaceSoakTest, FiftyRacesInOneProcessLeaveNothingBehind) {
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr int races = 20;  // some five times slower there, and its leak check covers the rest
+#else
     constexpr int races = 50;
+#endif
     constexpr int warmUp = 3;  // allocator pools and first-use caches settle in the first races
     // Far below one race's worth of cars, track and meshes, far above allocator noise.
     constexpr std::size_t allowedGrowth = 2u << 20;
