@@ -115,6 +115,8 @@ std::string AutoplayRace::carsStillRacing(const RaceManager& manager) {
 
 AutoplayRace::Result AutoplayRace::race(Engine& engine) const {
     const auto wallStart = std::chrono::steady_clock::now();
+    // The limits count from this race's start: one process may run many races.
+    const double gameStart = engine.time().time;
     Result result;
     result.track = settings.scene;
     result.seed = Random::currentSeed();
@@ -140,7 +142,7 @@ AutoplayRace::Result AutoplayRace::race(Engine& engine) const {
     std::vector<Event<>::Subscription> subscriptions;
     bool started = false;
     while (true) {
-        if (engine.time().time > settings.gameSecondsLimit) {
+        if (engine.time().time - gameStart > settings.gameSecondsLimit) {
             const std::string stalled = carsStillRacing(*manager);
             return finish("the race had not ended after " + std::to_string(static_cast<int>(settings.gameSecondsLimit)) +
                           " s of game time" + (stalled.empty() ? "" : "; still racing: " + stalled));
@@ -155,7 +157,7 @@ AutoplayRace::Result AutoplayRace::race(Engine& engine) const {
                     subscriptions.push_back(solid->OnRespawn.Subscribe([&respawns, car = car] { ++respawns[car]; }));
         for (const auto& [position, car] : manager->Players())
             if (car && car->FinalRank() != 0) finishedAt.try_emplace(car, engine.time().time);
-        if (manager->Players().empty() && engine.time().time > gridSeconds)
+        if (manager->Players().empty() && engine.time().time - gameStart > gridSeconds)
             return finish("the race of '" + settings.scene + "' put no cars on the grid");
         started = started || manager->isPlaying();
         if (started && !manager->isPlaying() && manager->EndGamePanel->activeSelf()) break;

@@ -58,8 +58,9 @@ void MainMenu::Start() {
         return;
     }
     required(inputFieldGroup, "inputFieldGroup").blocksRaycasts = false;
-    stats.SetName_(stats.Name_());
     required(playButtonsGroup, "playButtonsGroup").blocksRaycasts = true;
+    // Last: a store that cannot be written (a full disk, a read-only folder) still leaves a usable menu.
+    stats.SetName_(stats.Name_());
 }
 
 void MainMenu::CheckLockedBtns() {

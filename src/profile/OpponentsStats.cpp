@@ -8,7 +8,7 @@ namespace dirtline {
 
 OpponentsStats* OpponentsStats::Instance = nullptr;
 
-SaveStore OpponentsStats::store() const { return SaveStore(engine().config().persistentDataPath); }
+SaveStore OpponentsStats::store() const { return SaveStore(engine().config().persistentDataPath, *engine().config().files); }
 
 void OpponentsStats::Awake() { claimInstance(*this, Instance); }
 

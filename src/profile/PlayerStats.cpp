@@ -38,7 +38,30 @@ template void loadOrCreate<float>(SaveStore&, std::string_view, const float&, fl
 template void loadOrCreate<StandingsMap>(SaveStore&, std::string_view, const StandingsMap&, StandingsMap&,
                                          std::string_view);
 
-SaveStore PlayerStats::store() const { return SaveStore(engine().config().persistentDataPath); }
+namespace {
+
+// "Name" and "TrackName" have no defaults, but an unreadable one would fail every later read of
+// it (the main menu, every race): it is moved aside like any other damaged file and counts as
+// absent, so the main menu asks for a name again.
+template <class T>
+void setAsideIfUnreadable(SaveStore& store, const std::string& key) {
+    try {
+        if (!store.Exists(key)) return;
+        try {
+            store.Load<T>(key);
+        } catch (const SaveStoreError& e) {
+            std::string kept = store.Quarantine(key);
+            Log::error("Profile: the stored value of \"" + key + "\" cannot be read (" + e.what() +
+                       "); the file is kept as \"" + kept + "\" and the key counts as absent");
+        }
+    } catch (const SaveStoreError& e) {
+        Log::error("Profile: \"" + key + "\" could not be checked: " + e.what());
+    }
+}
+
+}  // namespace
+
+SaveStore PlayerStats::store() const { return SaveStore(engine().config().persistentDataPath, *engine().config().files); }
 
 void PlayerStats::Awake() { claimInstance(*this, Instance); }
 
@@ -94,6 +117,8 @@ void PlayerStats::PopulateValues() {
             loadOrCreate<float>(s, k.key, k.fallback, this->*std::get<float PlayerStats::*>(k.field), "Profile");
         }
     }
+    setAsideIfUnreadable<std::string>(s, "Name");
+    setAsideIfUnreadable<std::int32_t>(s, "TrackName");
 }
 
 void PlayerStats::SaveRaceEnum() { store().Save(static_cast<std::int32_t>(trackName), "TrackName"); }

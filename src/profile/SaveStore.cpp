@@ -11,11 +11,11 @@
 // after the new one. The result goes to a temporary file in the same folder, is flushed with
 // fsync and renamed over the key's file; rename replaces atomically on POSIX, so readers see the
 // old bytes or the new ones and never a mix. The folder itself is not fsynced: after a power cut
-// the old value may come back, but never a torn one. Assumes a POSIX file system.
+// the old value may come back, but never a torn one. Assumes a POSIX file system, reached through
+// FileOps so that tests can make any single call fail.
 #include "profile/SaveStore.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -357,8 +357,9 @@ Bytes encodeRecord(const T& value) {
 // ---- files ----
 
 // The whole file, or nothing when it does not exist and that is acceptable.
-std::optional<Bytes> readFile(const std::filesystem::path& file, std::string_view key, bool missingIsFine) {
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+std::optional<Bytes> readFile(FileOps& ops, const std::filesystem::path& file, std::string_view key,
+                              bool missingIsFine) {
+    int fd = ops.open(file.c_str(), O_RDONLY | O_CLOEXEC, 0);
     if (fd < 0) {
         int error = errno;
         if (missingIsFine && (error == ENOENT || error == ENOTDIR)) return std::nullopt;
@@ -367,18 +368,28 @@ std::optional<Bytes> readFile(const std::filesystem::path& file, std::string_vie
     Bytes bytes;
     std::uint8_t chunk[8192];
     for (;;) {
-        ssize_t got = ::read(fd, chunk, sizeof chunk);
+        long got = ops.read(fd, chunk, sizeof chunk);
         if (got < 0) {
             if (errno == EINTR) continue;
             int error = errno;
-            ::close(fd);
+            ops.close(fd);
             failOs("read", key, error);
         }
         if (got == 0) break;
         bytes.insert(bytes.end(), chunk, chunk + got);
     }
-    ::close(fd);
+    ops.close(fd);
     return bytes;
+}
+
+// Creates `folder` and any missing parents; 0 or the error of the first step that failed.
+int makeFolders(FileOps& ops, const std::filesystem::path& folder) {
+    if (folder.empty() || ops.status(folder.c_str(), true) == 0) return 0;
+    std::filesystem::path parent = folder.parent_path();
+    if (parent != folder)
+        if (int error = makeFolders(ops, parent)) return error;
+    if (ops.mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) return errno;
+    return 0;
 }
 
 // A name no key is likely to take; O_EXCL guards against the unlikely case anyway.
@@ -387,22 +398,20 @@ std::filesystem::path tempPath(const std::filesystem::path& folder) {
     return folder / (".savestore-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp");
 }
 
-void writeFile(const std::filesystem::path& folder, std::string_view key, const Bytes& bytes) {
+void writeFile(FileOps& ops, const std::filesystem::path& folder, std::string_view key, const Bytes& bytes) {
     std::filesystem::path target = folder / std::string(key);
     std::filesystem::path temp;
     int fd = -1;
     bool createdFolder = false;
     for (int attempt = 0; fd < 0; ++attempt) {
         temp = tempPath(folder);
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        fd = ops.open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd >= 0) break;
         int error = errno;
         if (error == ENOENT && !createdFolder) {
-            std::error_code ec;
-            std::filesystem::create_directories(folder, ec);
-            if (ec)
+            if (int failed = makeFolders(ops, folder))
                 throw SaveStoreError("Save store: cannot save key " + quoted(key) + ": cannot create folder " +
-                                     folder.string() + ": " + ec.message());
+                                     folder.string() + ": " + osReason(failed));
             createdFolder = true;
         } else if (error != EEXIST || attempt > 100) {
             failOs("save", key, error);
@@ -410,101 +419,100 @@ void writeFile(const std::filesystem::path& folder, std::string_view key, const 
     }
 
     auto abandon = [&](int error) {
-        if (fd >= 0) ::close(fd);
-        ::unlink(temp.c_str());
+        if (fd >= 0) ops.close(fd);
+        ops.unlink(temp.c_str());
         failOs("save", key, error);
     };
     std::size_t written = 0;
     while (written < bytes.size()) {
-        ssize_t put = ::write(fd, bytes.data() + written, bytes.size() - written);
+        long put = ops.write(fd, bytes.data() + written, bytes.size() - written);
         if (put < 0) {
             if (errno == EINTR) continue;
             abandon(errno);
         }
         written += static_cast<std::size_t>(put);
     }
-    if (::fsync(fd) != 0) abandon(errno);
-    int closed = ::close(fd);
+    if (ops.fsync(fd) != 0) abandon(errno);
+    int closed = ops.close(fd);
     fd = -1;
     if (closed != 0) abandon(errno);
-    if (::rename(temp.c_str(), target.c_str()) != 0) abandon(errno);
+    if (ops.rename(temp.c_str(), target.c_str()) != 0) abandon(errno);
 }
 
-void saveRecord(const std::filesystem::path& folder, std::string_view key, Bytes record) {
-    std::filesystem::path file = folder / std::string(key);
-    if (std::optional<Bytes> old = readFile(file, key, true)) {
-        View view(*old);
-        std::size_t at = 0;
-        while (std::optional<Record> r = recordAt(view, key, at)) {
-            if (!r->tag.empty()) record.insert(record.end(), old->begin() + r->begin, old->begin() + r->end);
-            at = r->end;
-        }
+// The new record followed by every record of `old` with another tag, in their old order.
+Bytes mergeRecords(View old, std::string_view key, Bytes record) {
+    std::size_t at = 0;
+    while (std::optional<Record> r = recordAt(old, key, at)) {
+        if (!r->tag.empty()) record.insert(record.end(), old.begin() + r->begin, old.begin() + r->end);
+        at = r->end;
     }
-    writeFile(folder, key, record);
+    return record;
+}
+
+void saveRecord(FileOps& ops, const std::filesystem::path& folder, std::string_view key, Bytes record) {
+    std::filesystem::path file = folder / std::string(key);
+    if (std::optional<Bytes> old = readFile(ops, file, key, true)) record = mergeRecords(*old, key, std::move(record));
+    writeFile(ops, folder, key, record);
 }
 
 }  // namespace
 
-SaveStore::SaveStore(std::filesystem::path folder) : folder_(std::move(folder)) {}
+SaveStore::SaveStore(std::filesystem::path folder, FileOps& files) : folder_(std::move(folder)), files_(&files) {}
 
 const std::filesystem::path& SaveStore::folder() const { return folder_; }
 
 void SaveStore::Save(std::int32_t value, std::string_view key) {
     checkKey(key);
-    saveRecord(folder_, key, encodeRecord(value));
+    saveRecord(*files_, folder_, key, encodeRecord(value));
 }
 
 void SaveStore::Save(float value, std::string_view key) {
     checkKey(key);
-    saveRecord(folder_, key, encodeRecord(value));
+    saveRecord(*files_, folder_, key, encodeRecord(value));
 }
 
 void SaveStore::Save(std::string_view text, std::string_view key) {
     checkKey(key);
-    saveRecord(folder_, key, encodeRecord(text));
+    saveRecord(*files_, folder_, key, encodeRecord(text));
 }
 
 void SaveStore::Save(const StandingsMap& map, std::string_view key) {
     checkKey(key);
-    saveRecord(folder_, key, encodeRecord(map));
+    saveRecord(*files_, folder_, key, encodeRecord(map));
 }
 
 template <class T>
 T SaveStore::Load(std::string_view key) const {
     checkKey(key);
-    Bytes bytes = *readFile(folder_ / std::string(key), key, false);
+    Bytes bytes = *readFile(*files_, folder_ / std::string(key), key, false);
     return Decode<T>(bytes, key);
 }
 
 bool SaveStore::Exists(std::string_view key) const {
     checkKey(key);
-    std::error_code ec;
-    bool found = std::filesystem::exists(folder_ / std::string(key), ec);
-    if (ec) throw SaveStoreError("Save store: cannot look up key " + quoted(key) + ": " + ec.message());
-    return found;
+    if (files_->status((folder_ / std::string(key)).c_str(), true) == 0) return true;
+    if (errno == ENOENT || errno == ENOTDIR) return false;
+    failOs("look up", key, errno);
 }
 
 void SaveStore::Delete(std::string_view key) {
     checkKey(key);
-    std::error_code ec;
-    std::filesystem::remove(folder_ / std::string(key), ec);
-    if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory)
-        throw SaveStoreError("Save store: cannot delete key " + quoted(key) + ": " + ec.message());
+    if (files_->unlink((folder_ / std::string(key)).c_str()) != 0 && errno != ENOENT && errno != ENOTDIR)
+        failOs("delete", key, errno);
 }
 
 std::string SaveStore::Quarantine(std::string_view key) {
     checkKey(key);
     std::filesystem::path source = folder_ / std::string(key);
-    struct stat info;
-    if (::lstat(source.c_str(), &info) != 0) failOs("quarantine", key, errno);
+    if (files_->status(source.c_str(), false) != 0) failOs("quarantine", key, errno);
     for (unsigned n = 1;; ++n) {
         std::string name = std::string(key) + ".corrupt" + (n > 1 ? "." + std::to_string(n) : "");
         std::filesystem::path target = folder_ / name;
         // link() refuses to replace an existing name, which rename() would silently do.
-        if (::link(source.c_str(), target.c_str()) == 0) {
-            if (::unlink(source.c_str()) != 0) {
+        if (files_->link(source.c_str(), target.c_str()) == 0) {
+            if (files_->unlink(source.c_str()) != 0) {
                 int error = errno;
-                ::unlink(target.c_str());
+                files_->unlink(target.c_str());
                 failOs("quarantine", key, error);
             }
             return name;
@@ -513,8 +521,8 @@ std::string SaveStore::Quarantine(std::string_view key) {
         if (error == EEXIST) continue;
         // No hard links here (some file systems, or a directory under the key): check, then rename.
         if (error == EPERM || error == EOPNOTSUPP || error == EMLINK || error == ENOSYS) {
-            if (::lstat(target.c_str(), &info) == 0) continue;
-            if (::rename(source.c_str(), target.c_str()) != 0) failOs("quarantine", key, errno);
+            if (files_->status(target.c_str(), false) == 0) continue;
+            if (files_->rename(source.c_str(), target.c_str()) != 0) failOs("quarantine", key, errno);
             return name;
         }
         failOs("quarantine", key, error);
@@ -548,6 +556,11 @@ std::vector<std::uint8_t> SaveStore::Encode(const T& value) {
     return encodeRecord(value);
 }
 
+template <class T>
+std::vector<std::uint8_t> SaveStore::Replace(std::span<const std::uint8_t> old, const T& value, std::string_view key) {
+    return mergeRecords(old, key, encodeRecord(value));
+}
+
 template std::int32_t SaveStore::Load<std::int32_t>(std::string_view) const;
 template float SaveStore::Load<float>(std::string_view) const;
 template std::string SaveStore::Load<std::string>(std::string_view) const;
@@ -563,5 +576,13 @@ template std::vector<std::uint8_t> SaveStore::Encode<float>(const float&);
 template std::vector<std::uint8_t> SaveStore::Encode<std::string>(const std::string&);
 template std::vector<std::uint8_t> SaveStore::Encode<std::string_view>(const std::string_view&);
 template std::vector<std::uint8_t> SaveStore::Encode<StandingsMap>(const StandingsMap&);
+
+template std::vector<std::uint8_t> SaveStore::Replace<std::int32_t>(std::span<const std::uint8_t>, const std::int32_t&,
+                                                                  std::string_view);
+template std::vector<std::uint8_t> SaveStore::Replace<float>(std::span<const std::uint8_t>, const float&, std::string_view);
+template std::vector<std::uint8_t> SaveStore::Replace<std::string>(std::span<const std::uint8_t>, const std::string&,
+                                                                 std::string_view);
+template std::vector<std::uint8_t> SaveStore::Replace<StandingsMap>(std::span<const std::uint8_t>, const StandingsMap&,
+                                                                  std::string_view);
 
 }  // namespace dirtline

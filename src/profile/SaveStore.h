@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/FileOps.h"
 #include "profile/StandingsMap.h"
 
 namespace dirtline {
@@ -30,7 +31,8 @@ public:
 
 class SaveStore {
 public:
-    explicit SaveStore(std::filesystem::path folder);
+    // `files` must outlive the store; tests pass one that fails on purpose.
+    explicit SaveStore(std::filesystem::path folder, FileOps& files = FileOps::system());
     const std::filesystem::path& folder() const;
 
     void Save(std::int32_t value, std::string_view key);
@@ -57,9 +59,15 @@ public:
     // One record with the empty tag.
     template <class T>
     static std::vector<std::uint8_t> Encode(const T& value);
+    // The bytes a save of `value` writes over a file holding `old` (empty when there is no file):
+    // the new record, then the old records with other tags. Throws SaveStoreError when `old` does
+    // not walk cleanly, as a save over it does.
+    template <class T>
+    static std::vector<std::uint8_t> Replace(std::span<const std::uint8_t> old, const T& value, std::string_view key);
 
 private:
     std::filesystem::path folder_;
+    FileOps* files_;
 };
 
 }  // namespace dirtline

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/FileOps.h"
 #include "platform/core/Log.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/GameObject.h"
@@ -30,6 +31,7 @@ class SceneManager;
 struct EngineConfig {
     std::filesystem::path dataDir = DIRTLINE_SOURCE_DATA_DIR;  // scenes, templates, settings
     std::filesystem::path persistentDataPath;                  // the save store's folder
+    FileOps* files = &FileOps::system();                       // under the save store; tests inject faults
     bool headless = true;
     glm::vec2 screenSize{1280.0f, 720.0f};
 };

@@ -26,6 +26,10 @@ void Physics::setGravity(const glm::vec3& gravity) { _world->setGravity(gravity)
 
 glm::vec3 Physics::gravity() const { return _world->gravity(); }
 
+std::size_t Physics::bodyCount() const { return _world->bodyCount(); }
+
+std::size_t Physics::collisionObjectCount() const { return _world->collisionObjectCount(); }
+
 bool Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit& hit,
                       std::uint32_t layerMask, QueryTriggers triggers) const {
     return _world->raycast(origin, direction, maxDistance, hit, layerMask, triggers == QueryTriggers::Collide);

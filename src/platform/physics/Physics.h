@@ -37,6 +37,11 @@ public:
     void onDestroying(GameObject& object) override;
     void onComponentDestroying(Component& component) override;
 
+    // Read-only counts for leak checks: rigid bodies built in the world, and every Bullet
+    // collision object in it (bodies, standalone colliders, triggers).
+    std::size_t bodyCount() const;
+    std::size_t collisionObjectCount() const;
+
     PhysicsWorld& world() { return *_world; }
     Engine& engine() const { return _engine; }
 

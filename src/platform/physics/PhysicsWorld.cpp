@@ -465,6 +465,10 @@ bool PhysicsWorld::raycast(const glm::vec3& origin, const glm::vec3& direction, 
     return RayQuery::cast(*_world, origin, direction, maxDistance, hit, layerMask, hitTriggers);
 }
 
+std::size_t PhysicsWorld::collisionObjectCount() const {
+    return static_cast<std::size_t>(_world->getNumCollisionObjects());
+}
+
 void PhysicsWorld::setGravity(const glm::vec3& gravity) {
     _gravity = gravity;
     _world->setGravity(toBt(gravity));

@@ -45,6 +45,8 @@ public:
 
     void setGravity(const glm::vec3& gravity);
     glm::vec3 gravity() const { return _gravity; }
+    std::size_t bodyCount() const { return _bodies.size(); }
+    std::size_t collisionObjectCount() const;
     void setIgnoreLayers(int a, int b, bool ignore);
     bool ignoresLayers(int a, int b) const;
 

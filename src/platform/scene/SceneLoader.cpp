@@ -319,10 +319,15 @@ public:
             Log::error(_source + ": " + where + ": expected an object description, got " + typeName(node));
             return nullptr;
         }
-        if (auto it = node.find("name"); it != node.end() && !it->is_string())
-            Log::error(_source + ": " + where + ": 'name' must be a string");
+        std::string name = "GameObject";
+        if (auto it = node.find("name"); it != node.end()) {
+            if (it->is_string())
+                name = it->get<std::string>();
+            else
+                Log::error(_source + ": " + where + ": 'name' must be a string");
+        }
         if (node.contains("template")) return fromTemplate(node, parent, where);
-        GameObject& o = _engine.createUnactivated(node.value("name", std::string("GameObject")), parent, _asTemplate);
+        GameObject& o = _engine.createUnactivated(name, parent, _asTemplate);
         std::string context = _source + ": object '" + o.path() + "'";
         static const std::set<std::string, std::less<>> known{"name",       "tag",      "layer",    "active",
                                                              "position",   "rotation", "scale",    "components",
@@ -390,7 +395,8 @@ private:
         auto description = _engine.resources().description(templatePath, _source + ": " + where);
         if (!description) return nullptr;
         json merged = (*description)["object"];
-        const std::string templateRoot = merged.value("name", std::string("GameObject"));
+        const std::string templateRoot =
+            merged.contains("name") && merged["name"].is_string() ? merged["name"].get<std::string>() : "GameObject";
         const std::size_t firstPending = _pending.size();
         for (auto it = node.begin(); it != node.end(); ++it) {
             if (it.key() == "template") continue;
