@@ -1,5 +1,8 @@
 #include "platform/app/Window.h"
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <string_view>
 
 #include <epoxy/gl.h>
@@ -17,9 +20,23 @@ SDL_GLContext tryContext(SDL_Window* window, bool gles) {
     return SDL_GL_CreateContext(window);
 }
 
+// Closing the last window makes SDL unload the GL driver, which drops its code from the process:
+// a later window must load it all again, and a leak checker run at exit can no longer name what
+// the driver kept (so its reports cannot be told apart from ours). Taking one more reference to
+// every library loaded by now keeps the driver for the life of the process.
+void keepLoadedLibraries() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void*) {
+            if (info->dlpi_name && info->dlpi_name[0]) dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+
 }  // namespace
 
 Window::Surface::~Surface() {
+    keepLoadedLibraries();
     if (context) SDL_GL_DeleteContext(context);
     if (window) SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
