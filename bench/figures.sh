@@ -13,7 +13,7 @@ row() { rows+=("| $1 | $2 |"); }
 pick() { grep -m1 "$1" <<<"$2" | sed 's/^[^:]*: *//'; }
 
 physics=$(build/bench/physics_bench)
-ours=$(pick '^ours: .* us' "$physics") theirs=$(pick '^btRaycastVehicle:' "$physics")
+ours=$(pick '^ours: .* us per car' "$physics") theirs=$(pick '^btRaycastVehicle: .* us per car' "$physics")
 row "fixed step per car, ours (whole frame loop)" "${ours%% per car*}"
 row "fixed step per car, Bullet's btRaycastVehicle (world step)" "${theirs%% per car*}"
 row "ratio ours / btRaycastVehicle" "$(pick '^ratio' "$physics")"
@@ -26,7 +26,11 @@ row "peak memory (boots, loads and races above)" "$(pick 'peak memory' "$game")"
 
 if [[ -x build/bench/draw_bench ]]; then
   draw=$(build/bench/draw_bench)
-  while IFS= read -r line; do row "drawn race on Mesa: ${line%%:*}" "${line#*: }"; done < <(grep ':' <<<"$draw")
+  # "Canada as it is   34.5 fps  logic 2.4 %  drawing 28.31 ms/frame ..." and the verdict line.
+  while IFS= read -r line; do
+    row "drawn race, 1280x720 on Mesa: $(sed -E 's/ +[0-9.]+ fps.*//' <<<"$line")" "$(sed -E 's/^.*  ([0-9.]+ fps)/\1/; s/  +/, /g; s/(logic|drawing), /\1 /g' <<<"$line")"
+  done < <(grep ' fps ' <<<"$draw")
+  row "drawn race holds 31 frames per second" "$(pick '^race target' "$draw")"
 else
   row "drawn race on Mesa" "not built"
 fi
