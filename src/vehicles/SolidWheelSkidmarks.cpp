@@ -33,8 +33,11 @@ void SolidWheelSkidmarks::Update() {
     const float slide = std::abs(_wheel->VehicleController->SlideSpeed());
     if (_wheel->IsGrounded() && slide > MinimalSkidMarksSlideSpeed) {
         const RaycastHit& hit = _wheel->PhysicsHit();
-        lastSkid = SkidMarksObject->AddSkidMark(hit.point, hit.normal, std::clamp(slide / MaxSkidIntensity, 0.0f, 1.0f),
-                                                lastSkid);
+        // The mark fades in from nothing at the minimal slide speed to full black at
+        // MaxSkidIntensity, so a trail never starts with a hard edge (7.5 of 5..10: half dark).
+        const float range = std::max(MaxSkidIntensity - MinimalSkidMarksSlideSpeed, 1e-3f);
+        const float intensity = std::clamp((slide - MinimalSkidMarksSlideSpeed) / range, 0.0f, 1.0f);
+        lastSkid = SkidMarksObject->AddSkidMark(hit.point, hit.normal, intensity, lastSkid);
     } else {
         lastSkid = -1;
     }

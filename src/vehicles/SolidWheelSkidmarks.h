@@ -1,7 +1,8 @@
 #pragma once
 // Lays a wheel's skid marks into the scene's SkidmarksManager: once a frame, while the wheel is on
 // the ground and its car slides sideways faster than MinimalSkidMarksSlideSpeed, it adds a section
-// at the wheel's ground contact, darker the faster the slide. Anything else ends the trail.
+// at the wheel's ground contact, darker the faster the slide (from clear at the minimal speed to
+// black at MaxSkidIntensity). Anything else ends the trail.
 #include "platform/scene/Component.h"
 
 namespace dirtline {

@@ -49,7 +49,7 @@ TEST_F(SkidmarksTest, ASlidingWheelLaysATrailOfSpacedSectionsDarkerTheFasterItSl
     int trailStarts = 0;
     for (int i = 0; i < marks.nextIndex(); ++i) {
         const Section& s = marks.sections()[static_cast<std::size_t>(i)];
-        EXPECT_EQ(s.Intensity, 191);  // 7.5 ÷ MaxSkidIntensity 10 × 255 = 191.25, truncated
+        EXPECT_EQ(s.Intensity, 127);  // (7.5 - 5) ÷ (10 - 5) × 255 = 127.5, truncated
         EXPECT_NEAR(s.Position.y, 0.02f, 1e-4f);  // lifted off the ground along its normal
         if (s.LastIndex == -1) {
             ++trailStarts;
