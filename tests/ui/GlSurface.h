@@ -9,6 +9,7 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include "platform/app/Window.h"
 #include "platform/core/Math.h"
 
 namespace dirtline::test {
@@ -43,6 +44,7 @@ public:
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) _error = "framebuffer incomplete";
     }
     ~GlSurface() {
+        keepGraphicsDriverLoaded();
         if (_context) {
             glDeleteFramebuffers(1, &_framebuffer);
             glDeleteRenderbuffers(1, &_color);

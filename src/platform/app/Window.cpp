@@ -20,11 +20,9 @@ SDL_GLContext tryContext(SDL_Window* window, bool gles) {
     return SDL_GL_CreateContext(window);
 }
 
-// Closing the last window makes SDL unload the GL driver, which drops its code from the process:
-// a later window must load it all again, and a leak checker run at exit can no longer name what
-// the driver kept (so its reports cannot be told apart from ours). Taking one more reference to
-// every library loaded by now keeps the driver for the life of the process.
-void keepLoadedLibraries() {
+}  // namespace
+
+void keepGraphicsDriverLoaded() {
     dl_iterate_phdr(
         [](dl_phdr_info* info, std::size_t, void*) {
             if (info->dlpi_name && info->dlpi_name[0]) dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
@@ -33,10 +31,8 @@ void keepLoadedLibraries() {
         nullptr);
 }
 
-}  // namespace
-
 Window::Surface::~Surface() {
-    keepLoadedLibraries();
+    keepGraphicsDriverLoaded();
     if (context) SDL_GL_DeleteContext(context);
     if (window) SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);

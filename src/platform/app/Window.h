@@ -70,4 +70,10 @@ private:
     std::vector<EventListener> _listeners;
 };
 
+// Closing the last GL window makes SDL unload the GL driver, dropping its code from the process: a
+// later window must load it all again, and a leak checker run at exit can no longer name what the
+// driver kept, so its reports cannot be told apart from ours. Called before a GL window closes, it
+// takes one more reference to every library loaded by then, keeping the driver for the process.
+void keepGraphicsDriverLoaded();
+
 }  // namespace dirtline
