@@ -8,6 +8,7 @@
 
 #include "platform/app/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/render/GlProgram.h"
 #include "platform/ui/FontAtlas.h"
 #include "platform/ui/UiMesh.h"
 #include "platform/ui/UiTessellator.h"
@@ -15,9 +16,8 @@
 namespace dirtline {
 namespace {
 
-// One source for desktop GL 3.3 core and GL ES 3.0: only the #version line differs.
+// One source for desktop GL 3.3 core and GL ES 3.0 (GlProgram puts the #version line in front).
 const char* vertexShader = R"(
-precision highp float;
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -50,22 +50,6 @@ void main() {
 }
 )";
 
-GLuint compile(GLenum kind, const char* body) {
-    std::string source = std::string(epoxy_is_desktop_gl() ? "#version 330 core\n" : "#version 300 es\n") + body;
-    const char* text = source.c_str();
-    GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    GLint ok = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        Log::error(std::string("UI painter: a shader does not compile: ") + log);
-    }
-    return shader;
-}
-
 GLuint makeTexture(GLint format, int width, int height, GLenum pixelFormat, const void* pixels) {
     GLuint texture = 0;
     glGenTextures(1, &texture);
@@ -93,7 +77,8 @@ struct UiPainter::Impl {
     UiTessellator tessellator{engine, font};
     UiMesh mesh;
     bool ready = false;
-    GLuint program = 0, vao = 0, vbo = 0, white = 0, fontTexture = 0;
+    GlProgram program;
+    GLuint vao = 0, vbo = 0, white = 0, fontTexture = 0;
     GLint screenUniform = -1;
     std::uint64_t fontRevision = 0;
     std::map<const Texture*, SpriteTexture> sprites;
@@ -108,25 +93,19 @@ struct UiPainter::Impl {
         glDeleteTextures(1, &fontTexture);
         glDeleteBuffers(1, &vbo);
         glDeleteVertexArrays(1, &vao);
-        glDeleteProgram(program);
     }
 
     void prepare() {
         ready = true;
-        GLuint vs = compile(GL_VERTEX_SHADER, vertexShader), fs = compile(GL_FRAGMENT_SHADER, fragmentShader);
-        program = glCreateProgram();
-        glAttachShader(program, vs);
-        glAttachShader(program, fs);
-        glLinkProgram(program);
-        glDeleteShader(vs);
-        glDeleteShader(fs);
-        GLint linked = GL_FALSE;
-        glGetProgramiv(program, GL_LINK_STATUS, &linked);
-        if (!linked) Log::error("UI painter: the shader program does not link");
-        glUseProgram(program);
-        glUniform1i(glGetUniformLocation(program, "uSprite"), 0);
-        glUniform1i(glGetUniformLocation(program, "uFont"), 1);
-        screenUniform = glGetUniformLocation(program, "uScreen");
+        try {
+            program = GlProgram("UI painter", vertexShader, fragmentShader, !epoxy_is_desktop_gl());
+        } catch (const std::exception& e) {
+            Log::error(std::string("UI painter: ") + e.what());  // nothing is painted
+        }
+        program.use();
+        glUniform1i(program.uniform("uSprite"), 0);
+        glUniform1i(program.uniform("uFont"), 1);
+        screenUniform = program.uniform("uScreen");
 
         glGenVertexArrays(1, &vao);
         glGenBuffers(1, &vbo);
@@ -198,7 +177,7 @@ struct UiPainter::Impl {
         glDisable(GL_SCISSOR_TEST);
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glUseProgram(program);
+        program.use();
         glm::vec2 screen = engine.screenSize();
         glUniform2f(screenUniform, screen.x > 0.0f ? screen.x : static_cast<float>(drawableSize.x),
                     screen.y > 0.0f ? screen.y : static_cast<float>(drawableSize.y));
