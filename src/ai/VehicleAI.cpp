@@ -16,6 +16,7 @@ namespace dirtline {
 void VehicleAI::fields(FieldVisitor& v) {
     v("Active", Active);
     v("TimeBeforeStuck", TimeBeforeStuck);
+    v("TimeBeforeLost", TimeBeforeLost);
     v("MinimalDistanceToNextWaypoint", MinimalDistanceToNextWaypoint);
     v("FullThrottle", FullThrottle);
     v("SmallThrottle", SmallThrottle);
@@ -80,7 +81,7 @@ void VehicleAI::LateUpdate() {
     // A car without a racing line has nothing to aim at and is left alone.
     if (!hasPath()) return;
     if (OverrideSteringSpeed) _controller->SteeringSpeed = static_cast<float>(SteeringSpeed);
-    if (IsStuck()) {
+    if (IsStuck() || IsLost()) {
         _controller->Respawn();
         return;
     }
@@ -155,6 +156,20 @@ bool VehicleAI::IsStuck() {
         return true;
     }
     return false;
+}
+
+bool VehicleAI::IsLost() {
+    if (TimeBeforeLost <= 0.0f) return false;
+    const double now = engine().time().time;
+    const std::pair<int, int> progress{_controller->CurrentLap(), _controller->currentWaypoint()};
+    if (_lostSince < 0.0 || progress != _lastProgress) {
+        _lastProgress = progress;
+        _lostSince = now;
+        return false;
+    }
+    if (now - _lostSince <= TimeBeforeLost) return false;
+    _lostSince = now;  // put back at its last checkpoint, it has the same time again
+    return true;
 }
 
 void VehicleAI::ResetAIWaypointToClosest() {

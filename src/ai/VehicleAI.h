@@ -27,6 +27,9 @@ public:
     // Scene settings.
     bool Active = false;                     // true: the AI drives this car; false: the player's car
     float TimeBeforeStuck = 3.0f;            // seconds within the stuck radius before a respawn; ≤ 0: off
+    // Seconds of racing without reaching its next checkpoint before a respawn; ≤ 0: off. Catches a
+    // car the stuck radius cannot: one circling a waypoint it cannot reach, or shunting to and fro.
+    float TimeBeforeLost = 30.0f;
     int MinimalDistanceToNextWaypoint = 10;  // ground-plane distance at which a waypoint is reached
     float FullThrottle = 1.0f;               // straight ahead; its negative is the reverse throttle
     float SmallThrottle = 0.3f;              // while turning, and creeping with the target behind
@@ -56,6 +59,7 @@ public:
 
     virtual void ResetAIWaypointToClosest();
     virtual bool IsStuck();
+    bool IsLost();
     virtual void EvaluateNextWaypoint();
     virtual void EvaluateDirection();
     virtual void CalculateValues();
@@ -83,6 +87,8 @@ protected:
     float _targetAngleAbsolute = 0.0f;
     int _newDirection = 1;
     float _stuckTime = 0.0f;           // game time the car was first seen inside the radius; 0: not counting
+    double _lostSince = -1.0;          // game time of its last checkpoint progress; < 0: not counting yet
+    std::pair<int, int> _lastProgress{0, 0};  // lap and next checkpoint then
     glm::vec3 _lastPosition{0.0f};     // reference point of the stuck test
 
 private:

@@ -272,6 +272,24 @@ TEST_F(VehicleAIStuckTest, VehicleAIStuckCountsFromTheReferencePointNotTheLastFr
     EXPECT_EQ(stepping, -1);
 }
 
+// A car that keeps moving but never reaches its next checkpoint (circling a waypoint it cannot
+// reach) escapes the stuck radius; the progress rule puts it back after TimeBeforeLost.
+TEST_F(VehicleAIStuckTest, VehicleAIWithoutCheckpointProgressRespawnsAfterTimeBeforeLost) {
+    SolidController& car = parkedCar(1);
+    ai(car).TimeBeforeLost = 4;
+    glm::vec3 start = car.transform().position();
+    auto wander = [&](double t) {
+        car.transform().setPosition(start + glm::vec3(0, 0, 0.5f * static_cast<float>(std::floor(t / 0.4) + 1)));
+    };
+    double lost = secondsToRespawn(car, 10, wander);
+    EXPECT_GT(lost, 4 - frame());  // counting began with the set-up frame
+    EXPECT_LE(lost, 4 + 2 * frame());
+
+    ai(car).TimeBeforeLost = 0;  // off
+    start = car.transform().position();
+    EXPECT_EQ(secondsToRespawn(car, 10, wander), -1);
+}
+
 TEST_F(VehicleAIStuckTest, VehicleAIStuckRuleIsOffAtZero) {
     SolidController& car = parkedCar(0);
     EXPECT_EQ(secondsToRespawn(car, 6), -1);

@@ -51,7 +51,8 @@ Played parse(const std::string& output) {
 
 TEST(AutoplayChampionships, ThreeChampionshipsThroughTheMenusAddUpInTheStore) {
     const std::filesystem::path folder = freshFolder("autoplay-championships");
-    GameRun run = runGame("--headless --autoplay --championships 3 --seed 6 --data-dir " + folder.string());
+    // Seed 8 unlocks Amateur and Professional and plays all three championships.
+    GameRun run = runGame("--headless --autoplay --championships 3 --seed 8 --data-dir " + folder.string());
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const Played p = parse(run.output);
     SaveStore store(folder);
@@ -65,16 +66,20 @@ TEST(AutoplayChampionships, ThreeChampionshipsThroughTheMenusAddUpInTheStore) {
     EXPECT_EQ(store.Load<std::int32_t>("Cash"), p.lastCash);
     EXPECT_GT(p.purchases, 0);
 
-    // A podium place unlocks the next championship, and the run then goes on into it.
-    bool amateurEarned = false, proEarned = false;
-    for (const std::string& line : p.trophyLines) {
-        amateurEarned = amateurEarned || line.find("amateur championship unlocked") != std::string::npos;
-        proEarned = proEarned || line.find("professional championship unlocked") != std::string::npos;
-    }
-    EXPECT_EQ(store.Load<std::int32_t>("AmateurChampStat"), amateurEarned ? 1 : 0);
-    EXPECT_EQ(store.Load<std::int32_t>("ProChampStat"), proEarned ? 1 : 0);
-    EXPECT_EQ(p.racesPerChampionship.count("Amateur") > 0, amateurEarned);
-    EXPECT_EQ(p.racesPerChampionship.count("Professional") > 0, proEarned);
+    // A podium place unlocks the next championship, and the run goes on into it when it has a
+    // championship left to play.
+    auto unlockedAt = [&](const char* text) {
+        for (std::size_t i = 0; i < p.trophyLines.size(); ++i)
+            if (p.trophyLines[i].find(text) != std::string::npos) return static_cast<int>(i);
+        return -1;
+    };
+    const int amateurAt = unlockedAt("amateur championship unlocked");
+    const int proAt = unlockedAt("professional championship unlocked");
+    const int lastTrophy = static_cast<int>(p.trophyLines.size()) - 1;
+    EXPECT_EQ(store.Load<std::int32_t>("AmateurChampStat"), amateurAt >= 0 ? 1 : 0);
+    EXPECT_EQ(store.Load<std::int32_t>("ProChampStat"), proAt >= 0 ? 1 : 0);
+    EXPECT_EQ(p.racesPerChampionship.count("Amateur") > 0, amateurAt >= 0 && amateurAt < lastTrophy);
+    EXPECT_EQ(p.racesPerChampionship.count("Professional") > 0, proAt >= 0 && proAt < lastTrophy);
 
     // Every race on its own track, as the championship menus plan them.
     const std::map<std::string, std::vector<std::string>> plan{
