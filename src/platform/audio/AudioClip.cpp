@@ -11,23 +11,23 @@ std::shared_ptr<AudioClip> AudioClip::load(const std::filesystem::path& file, st
         error = "no file " + file.string();
         return nullptr;
     }
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wav;
     Uint8* data = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(file.string().c_str(), &spec, &data, &length)) {
+    if (!SDL_LoadWAV(file.string().c_str(), &wav, &data, &length)) {
         error = file.string() + ": " + SDL_GetError();
         return nullptr;
     }
     auto clip = std::make_shared<AudioClip>();
     clip->name = std::move(name);
-    clip->sampleRate = spec.freq;
-    clip->channels = spec.channels;
-    if (spec.format == AUDIO_S16SYS) {
+    clip->sampleRate = wav.freq;
+    clip->channels = wav.channels;
+    if (wav.format == AUDIO_S16SYS) {
         clip->samples.resize(length / sizeof(std::int16_t));
         std::memcpy(clip->samples.data(), data, clip->samples.size() * sizeof(std::int16_t));
     } else {
         SDL_AudioCVT cvt;
-        if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, spec.channels, spec.freq) < 0) {
+        if (SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_S16SYS, wav.channels, wav.freq) < 0) {
             error = file.string() + ": " + SDL_GetError();
             SDL_FreeWAV(data);
             return nullptr;
