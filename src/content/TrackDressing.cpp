@@ -184,10 +184,10 @@ private:
     }
 
     void spectator(GameObject& o) {
-        GameObject& body = figure(o, "spectator");
+        GameObject& body = figure(o, "fan");
         auto* pose = o.AddComponent<FigurePose>();
-        pose->leftArm = &prop("ArmL", body.transform(), "spectator-arm", {-shoulder.x, shoulder.y, shoulder.z});
-        pose->rightArm = &prop("ArmR", body.transform(), "spectator-arm", shoulder);
+        pose->leftArm = &prop("ArmL", body.transform(), "fan-arm", {-shoulder.x, shoulder.y, shoulder.z});
+        pose->rightArm = &prop("ArmR", body.transform(), "fan-arm", shoulder);
         pose->raisedStates = {"Cheer"};
         pose->raisedParameter = "act";
     }

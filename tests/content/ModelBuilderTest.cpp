@@ -76,7 +76,7 @@ TEST(ModelBuilder, EveryShippedModelBuildsClosedOutwardAndWithinBudget) {
         ++models;
     }
     // The names other parts of the game ask the library for.
-    for (const char* name : {"car/body", "car/cabin", "car/wheel", "spectator", "flag-marshal", "train/locomotive",
+    for (const char* name : {"car/body", "car/cabin", "car/wheel", "fan", "flag-marshal", "train/locomotive",
                              "train/wagon", "checkpoint-gate", "boost-pad", "jump-ramp", "lomba", "tree-pine",
                              "tree-broadleaf", "tree-palm", "tree-cypress", "bush", "rock", "cactus", "house", "barn",
                              "windmill", "tower", "fence", "tribune", "tyre-stack", "hay-bale", "lighthouse", "temple",

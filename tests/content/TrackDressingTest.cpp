@@ -194,8 +194,8 @@ TEST(TrackDressing, ADrawnTrackGetsColouredSurfacesLandWaterSunSkyAndModelsOnIts
     EXPECT_EQ(models["boost-pad"], 1);
     EXPECT_EQ(models["jump-ramp"], 1);
     EXPECT_EQ(models["lomba"], 3);
-    EXPECT_EQ(models["spectator"], 4);
-    EXPECT_EQ(models["spectator-arm"], 8);
+    EXPECT_EQ(models["fan"], 4);
+    EXPECT_EQ(models["fan-arm"], 8);
     EXPECT_EQ(models["flag-marshal"], 1);
     EXPECT_EQ(models["train/locomotive"], 1);
     EXPECT_EQ(models["train/wagon"], 3);
