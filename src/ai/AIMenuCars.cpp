@@ -5,7 +5,7 @@
 #include <string>
 
 #include "ai/MenuCarManager.h"
-#include "ai/VehicleAI.h"
+#include "ai/SteeringRule.h"
 #include "platform/app/Engine.h"
 #include "race/Waypoints.h"
 #include "vehicles/SolidController.h"
@@ -58,33 +58,17 @@ void AIMenuCars::EvaluateNextWaypoint() {
 }
 
 void AIMenuCars::EvaluateDirection() {
-    // Tilted by more than about 26 degrees (a bump, a roll): the last decision stands.
-    if (_solidController) {
-        const float up = _solidController->HorizontalAngle();
-        if (up < 0.9f || up > 1.1f) return;
-    }
-    glm::vec3 t = _targetWaypoint - transform().position();
-    glm::vec3 f = transform().forward();
-    t.y = 0.0f;
-    f.y = 0.0f;
-    const float lengths = glm::length(f) * glm::length(t);
-    _targetAngleAbsolute =
-        lengths > 1e-15f ? glm::degrees(std::acos(glm::clamp(glm::dot(f, t) / lengths, -1.0f, 1.0f))) : 0.0f;
-    _newDirection = glm::cross(f, t).y < 0.0f ? -1 : 1;
+    TargetBearing bearing{_targetAngleAbsolute, _newDirection};
+    if (!measureBearing(transform(), _solidController, _targetWaypoint, bearing)) return;
+    _targetAngleAbsolute = bearing.angle;
+    _newDirection = bearing.side;
 }
 
 void AIMenuCars::CalculateValues() {
-    const float a = _targetAngleAbsolute;
-    if (a > VehicleAI::_largeAngleDistance) {
-        _direction = static_cast<float>(-_newDirection);
-        _acceleration = _controller->Speed() > VehicleAI::_minimalSpeedForBrakes ? -FullThrottle : SmallThrottle;
-    } else if (a > VehicleAI::_smallAngleDistance) {
-        _direction = static_cast<float>(_newDirection);
-        _acceleration = SmallThrottle;
-    } else {
-        _direction = 0.0f;
-        _acceleration = FullThrottle;
-    }
+    const DriveInputs inputs =
+        steeringRule({_targetAngleAbsolute, _newDirection}, _controller->Speed(), FullThrottle, SmallThrottle);
+    _direction = inputs.direction;
+    _acceleration = inputs.acceleration;
 }
 
 }  // namespace dirtline

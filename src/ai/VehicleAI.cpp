@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "ai/SteeringRule.h"
 #include "platform/app/Engine.h"
 #include "platform/ui/Text.h"
 #include "profile/PlayerStats.h"
@@ -106,39 +107,17 @@ void VehicleAI::EvaluateNextWaypoint() {
 }
 
 void VehicleAI::EvaluateDirection() {
-    // Tilted (in the air, rolling): the heading says little about the way to go, so the last
-    // angle and side stand.
-    if (_solidController) {
-        float up = _solidController->HorizontalAngle();
-        if (up < 0.9f || up > 1.1f) return;
-    }
-    glm::vec3 t = _targetWaypoint - transform().position();
-    glm::vec3 f = transform().forward();
-    t.y = 0.0f;
-    f.y = 0.0f;
-    float lengths = glm::length(f) * glm::length(t);
-    if (lengths > 1e-15f) {
-        float cosine = glm::clamp(glm::dot(f, t) / lengths, -1.0f, 1.0f);
-        _targetAngleAbsolute = glm::degrees(std::acos(cosine));
-    } else {
-        _targetAngleAbsolute = 0.0f;
-    }
-    _newDirection = glm::cross(f, t).y < 0.0f ? -1 : 1;
+    TargetBearing bearing{_targetAngleAbsolute, _newDirection};
+    if (!measureBearing(transform(), _solidController, _targetWaypoint, bearing)) return;
+    _targetAngleAbsolute = bearing.angle;
+    _newDirection = bearing.side;
 }
 
 void VehicleAI::CalculateValues() {
-    const float a = _targetAngleAbsolute;
-    if (a > _largeAngleDistance) {
-        // Behind: steering the other way swings the nose round while backing up.
-        _direction = static_cast<float>(-_newDirection);
-        _acceleration = _controller && _controller->Speed() > _minimalSpeedForBrakes ? -FullThrottle : SmallThrottle;
-    } else if (a > _smallAngleDistance) {
-        _direction = static_cast<float>(_newDirection);
-        _acceleration = SmallThrottle;
-    } else {
-        _direction = 0.0f;
-        _acceleration = FullThrottle;
-    }
+    const DriveInputs inputs =
+        steeringRule({_targetAngleAbsolute, _newDirection}, _controller ? _controller->Speed() : 0.0f, FullThrottle, SmallThrottle);
+    _direction = inputs.direction;
+    _acceleration = inputs.acceleration;
 }
 
 bool VehicleAI::IsStuck() {
