@@ -37,6 +37,12 @@ struct Destroyer : Behaviour {
     std::size_t objectsLeft = 0;
 };
 
+// Adds a late update without repeating the macro, so its class reads as Spawner's.
+struct LateSpawner : Spawner {
+    int lateUpdates = 0;
+    void LateUpdate() override { ++lateUpdates; }
+};
+
 class FrameLoopTest : public ::testing::Test {
 protected:
     FrameLoopTest() : engine(testConfig("frame-loop")) {
@@ -62,6 +68,22 @@ TEST_F(FrameLoopTest, RunsByExecutionOrderThenCreationOrder) {
     engine.CreateGameObject("late2").AddComponent<Recorder>();
     engine.frame();
     EXPECT_EQ(filtered(":Update"), (Calls{"early:Update", "late:Update", "late2:Update"}));
+}
+
+TEST_F(FrameLoopTest, CallsABehaviourOnlyInThePhasesItsClassImplements) {
+    engine.time().targetFrameRate = 50;  // one fixed step a frame
+    GameObject& o = engine.CreateGameObject("o");
+    EXPECT_EQ(o.AddComponent<Probe>()->framePhases(), FramePhase::fixedUpdate | FramePhase::update);
+    EXPECT_EQ(o.AddComponent<Spawner>()->framePhases(), FramePhase::update);
+    EXPECT_EQ(o.AddComponent<Holder>()->framePhases(), 0u);
+    EXPECT_EQ(o.AddComponent<EarlyRecorder>()->framePhases(), FramePhase::all);  // inherited from Recorder
+    LateSpawner& late = *o.AddComponent<LateSpawner>();
+    EXPECT_EQ(late.framePhases(), FramePhase::all);
+    engine.frame();
+    engine.frame();
+    EXPECT_EQ(late.lateUpdates, 2);
+    EXPECT_EQ(filtered("o:"), (Calls{"o:Awake", "o:OnEnable", "o:Start", "o:FixedUpdate", "o:Update", "o:LateUpdate",
+                                     "o:FixedUpdate", "o:Update", "o:LateUpdate"}));
 }
 
 TEST_F(FrameLoopTest, CountsFixedStepsPerFrameAtThirtyOneAndSixtyFps) {

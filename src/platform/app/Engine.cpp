@@ -115,6 +115,7 @@ void Engine::componentAdded(GameObject& o, Component& c) {
     if (!b || o._isTemplate) return;
     b->_id = _nextId++;
     b->_order = _registry.executionOrder(c.typeName());
+    b->_phases = b->framePhases();
     _incoming.push_back(b);
     _startPending.push_back(b);
     if (!o._pendingActivation && o.activeInHierarchy() && !o._markedForDestroy) {
@@ -234,8 +235,7 @@ void Engine::destroyMarked() {
                 if (b->_enableCalled) callDisable(*b);
                 if (b->_awoken) invoke(*b, "OnDestroy", [b] { b->OnDestroy(); });
                 _scheduler.stopOwner(b);
-                std::replace(_behaviours.begin(), _behaviours.end(), b, static_cast<Behaviour*>(nullptr));
-                std::erase(_incoming, b);
+                forget(b);
                 std::erase(_startPending, b);
             }
             scrubReferences({}, {c});
@@ -270,8 +270,9 @@ void Engine::deleteObjects(const std::vector<GameObject*>& roots) {
     for (GameObject* o : tree)
         for (const auto& s : _systems) s->onDestroying(*o);
     std::unordered_set<const Behaviour*> gone(dying.begin(), dying.end());
-    for (Behaviour*& b : _behaviours)
-        if (b && gone.count(b)) b = nullptr;
+    for (auto& list : _callLists)
+        for (Behaviour*& b : list)
+            if (b && gone.count(b)) b = nullptr;
     std::erase_if(_incoming, [&](Behaviour* b) { return gone.count(b) > 0; });
     std::erase_if(_startPending, [&](Behaviour* b) { return gone.count(b) > 0; });
     for (GameObject* root : roots) root->transform().SetParent(nullptr, false);
@@ -292,14 +293,26 @@ void Engine::scrubReferences(const std::unordered_set<const GameObject*>& object
 
 void Engine::mergeIncoming() {
     if (_incoming.empty()) return;
-    std::erase(_behaviours, nullptr);
     std::sort(_incoming.begin(), _incoming.end(), runsBefore);
-    std::vector<Behaviour*> merged;
-    merged.reserve(_behaviours.size() + _incoming.size());
-    std::merge(_behaviours.begin(), _behaviours.end(), _incoming.begin(), _incoming.end(), std::back_inserter(merged),
-               runsBefore);
-    _behaviours.swap(merged);
+    std::vector<Behaviour*> joining, merged;
+    for (std::size_t phase = 0; phase < _callLists.size(); ++phase) {
+        std::vector<Behaviour*>& list = _callLists[phase];
+        joining.clear();
+        for (Behaviour* b : _incoming)
+            if (b->_phases & (1u << phase)) joining.push_back(b);
+        if (joining.empty()) continue;
+        std::erase(list, nullptr);
+        merged.clear();
+        merged.reserve(list.size() + joining.size());
+        std::merge(list.begin(), list.end(), joining.begin(), joining.end(), std::back_inserter(merged), runsBefore);
+        list.swap(merged);
+    }
     _incoming.clear();
+}
+
+void Engine::forget(Behaviour* b) {
+    for (auto& list : _callLists) std::replace(list.begin(), list.end(), b, static_cast<Behaviour*>(nullptr));
+    std::erase(_incoming, b);
 }
 
 void Engine::runStarts() {

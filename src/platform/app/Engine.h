@@ -2,6 +2,7 @@
 // The engine: owns the live objects, the component registry, the clock, the timed sequences,
 // the scene manager, the template resources and the subsystems (UI, animation, later physics,
 // drawing and sound), and runs the frame loop. Game code reaches it through Component::engine().
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -176,8 +177,9 @@ private:
     void callDisable(Behaviour& b);
     void mergeIncoming();
     void runStarts();
+    void forget(Behaviour* b);
     template <class F>
-    void forEachBehaviour(std::string_view operation, F&& call);
+    void forEachBehaviour(unsigned phase, std::string_view operation, F&& call);
     void fixedStep();
     void endOfFrame();
     void destroyMarked();
@@ -197,7 +199,9 @@ private:
     inline static std::size_t _systemSlotCount = 0;
 
     std::vector<std::unique_ptr<GameObject>> _objects;  // live objects, creation order
-    std::vector<Behaviour*> _behaviours;                // sorted by (order, id); null once destroyed
+    // The behaviours the frame loop calls, one list per phase (FramePhase bit order), holding
+    // those whose class implements it; sorted by (order, id), null once destroyed.
+    std::array<std::vector<Behaviour*>, 3> _callLists;
     std::vector<Behaviour*> _incoming;                  // created since the last merge
     std::vector<Behaviour*> _startPending;
     std::vector<GameObject*> _destroyQueue;

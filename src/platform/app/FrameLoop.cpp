@@ -10,17 +10,21 @@
 // Starts run at the boundary before phases 2 (each step) and 3, so a behaviour created during a
 // frame starts before its first fixed update or update. Game time only moves forward by whole
 // frame times, which is what makes headless runs repeatable.
+#include <bit>
+
 #include "platform/app/Engine.h"
 #include "platform/scene/SceneManager.h"
 
 namespace dirtline {
 
+// Calls the behaviours whose class implements the phase (a FramePhase bit).
 template <class F>
-void Engine::forEachBehaviour(std::string_view operation, F&& call) {
+void Engine::forEachBehaviour(unsigned phase, std::string_view operation, F&& call) {
     mergeIncoming();
-    std::size_t count = _behaviours.size();  // behaviours created meanwhile wait in _incoming
+    const std::vector<Behaviour*>& list = _callLists[std::countr_zero(phase)];
+    std::size_t count = list.size();  // behaviours created meanwhile wait in _incoming
     for (std::size_t i = 0; i < count; ++i) {
-        Behaviour* b = _behaviours[i];
+        Behaviour* b = list[i];
         if (!b || b->_destroyed || !b->_started || b->gameObject()._markedForDestroy || !b->isActiveAndEnabled())
             continue;
         invoke(*b, operation, [&] { call(*b); });
@@ -43,10 +47,10 @@ void Engine::frame(double frameTime) {
     }
 
     runStarts();
-    forEachBehaviour("Update", [](Behaviour& b) { b.Update(); });
+    forEachBehaviour(FramePhase::update, "Update", [](Behaviour& b) { b.Update(); });
     _scheduler.resumeFrame();
     for (const auto& s : _systems) s->onAfterUpdate();
-    forEachBehaviour("LateUpdate", [](Behaviour& b) { b.LateUpdate(); });
+    forEachBehaviour(FramePhase::lateUpdate, "LateUpdate", [](Behaviour& b) { b.LateUpdate(); });
     if (!_config.headless)
         for (const auto& s : _systems) s->onDraw();
     endOfFrame();
@@ -56,7 +60,7 @@ void Engine::fixedStep() {
     _time.inFixedStep = true;
     ++_time.fixedStepCount;
     runStarts();
-    forEachBehaviour("FixedUpdate", [](Behaviour& b) { b.FixedUpdate(); });
+    forEachBehaviour(FramePhase::fixedUpdate, "FixedUpdate", [](Behaviour& b) { b.FixedUpdate(); });
     for (const auto& s : _systems) s->onFixedStep();
     _scheduler.resumeFixedStep();
     _time.inFixedStep = false;

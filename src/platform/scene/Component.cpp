@@ -12,6 +12,8 @@ void Behaviour::setEnabled(bool on) {
 
 bool Behaviour::isActiveAndEnabled() const { return _enabled && gameObject().activeInHierarchy(); }
 
+unsigned Behaviour::framePhases() const { return FramePhase::all; }
+
 void Behaviour::StartCoroutine(Routine routine) { engine().scheduler().start(this, std::move(routine)); }
 
 void Behaviour::StopAllCoroutines() { engine().scheduler().stopOwner(this); }
