@@ -73,12 +73,13 @@ TEST_F(FrameLoopTest, RunsByExecutionOrderThenCreationOrder) {
 TEST_F(FrameLoopTest, CallsABehaviourOnlyInThePhasesItsClassImplements) {
     engine.time().targetFrameRate = 50;  // one fixed step a frame
     GameObject& o = engine.CreateGameObject("o");
-    EXPECT_EQ(o.AddComponent<Probe>()->framePhases(), FramePhase::fixedUpdate | FramePhase::update);
-    EXPECT_EQ(o.AddComponent<Spawner>()->framePhases(), FramePhase::update);
-    EXPECT_EQ(o.AddComponent<Holder>()->framePhases(), 0u);
-    EXPECT_EQ(o.AddComponent<EarlyRecorder>()->framePhases(), FramePhase::all);  // inherited from Recorder
+    EXPECT_EQ(o.AddComponent<Probe>()->engineCalls(), EngineCalls::fixedUpdate | EngineCalls::update);
+    EXPECT_EQ(o.AddComponent<Spawner>()->engineCalls(), EngineCalls::update);
+    EXPECT_EQ(o.AddComponent<Holder>()->engineCalls(), 0u);
+    constexpr unsigned everyFrameCall = EngineCalls::fixedUpdate | EngineCalls::update | EngineCalls::lateUpdate;
+    EXPECT_EQ(o.AddComponent<EarlyRecorder>()->engineCalls(), everyFrameCall);  // inherited from Recorder
     LateSpawner& late = *o.AddComponent<LateSpawner>();
-    EXPECT_EQ(late.framePhases(), FramePhase::all);
+    EXPECT_EQ(late.engineCalls(), EngineCalls::all);
     engine.frame();
     engine.frame();
     EXPECT_EQ(late.lateUpdates, 2);

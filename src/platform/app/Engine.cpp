@@ -115,7 +115,7 @@ void Engine::componentAdded(GameObject& o, Component& c) {
     if (!b || o._isTemplate) return;
     b->_id = _nextId++;
     b->_order = _registry.executionOrder(c.typeName());
-    b->_phases = b->framePhases();
+    b->_calls = b->engineCalls();
     _incoming.push_back(b);
     _startPending.push_back(b);
     if (!o._pendingActivation && o.activeInHierarchy() && !o._markedForDestroy) {
@@ -299,7 +299,7 @@ void Engine::mergeIncoming() {
         std::vector<Behaviour*>& list = _callLists[phase];
         joining.clear();
         for (Behaviour* b : _incoming)
-            if (b->_phases & (1u << phase)) joining.push_back(b);
+            if (b->receives(1u << phase)) joining.push_back(b);
         if (joining.empty()) continue;
         std::erase(list, nullptr);
         merged.clear();

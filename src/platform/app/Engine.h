@@ -199,7 +199,7 @@ private:
     inline static std::size_t _systemSlotCount = 0;
 
     std::vector<std::unique_ptr<GameObject>> _objects;  // live objects, creation order
-    // The behaviours the frame loop calls, one list per phase (FramePhase bit order), holding
+    // The behaviours the frame loop calls, one list per phase (in EngineCalls bit order), holding
     // those whose class implements it; sorted by (order, id), null once destroyed.
     std::array<std::vector<Behaviour*>, 3> _callLists;
     std::vector<Behaviour*> _incoming;                  // created since the last merge

@@ -17,7 +17,7 @@
 
 namespace dirtline {
 
-// Calls the behaviours whose class implements the phase (a FramePhase bit).
+// Calls the behaviours whose class implements the phase (an EngineCalls bit of the frame loop).
 template <class F>
 void Engine::forEachBehaviour(unsigned phase, std::string_view operation, F&& call) {
     mergeIncoming();
@@ -47,10 +47,10 @@ void Engine::frame(double frameTime) {
     }
 
     runStarts();
-    forEachBehaviour(FramePhase::update, "Update", [](Behaviour& b) { b.Update(); });
+    forEachBehaviour(EngineCalls::update, "Update", [](Behaviour& b) { b.Update(); });
     _scheduler.resumeFrame();
     for (const auto& s : _systems) s->onAfterUpdate();
-    forEachBehaviour(FramePhase::lateUpdate, "LateUpdate", [](Behaviour& b) { b.LateUpdate(); });
+    forEachBehaviour(EngineCalls::lateUpdate, "LateUpdate", [](Behaviour& b) { b.LateUpdate(); });
     if (!_config.headless)
         for (const auto& s : _systems) s->onDraw();
     endOfFrame();
@@ -60,7 +60,7 @@ void Engine::fixedStep() {
     _time.inFixedStep = true;
     ++_time.fixedStepCount;
     runStarts();
-    forEachBehaviour(FramePhase::fixedUpdate, "FixedUpdate", [](Behaviour& b) { b.FixedUpdate(); });
+    forEachBehaviour(EngineCalls::fixedUpdate, "FixedUpdate", [](Behaviour& b) { b.FixedUpdate(); });
     for (const auto& s : _systems) s->onFixedStep();
     _scheduler.resumeFixedStep();
     _time.inFixedStep = false;

@@ -127,25 +127,28 @@ void ContactTracker::dispatch() {
         Collider& a = *p.a;
         Collider& b = *p.b;
         p.heardA = true;  // first, so that a handler which ends the pair sends this side its exit
-        deliver(a, "OnTriggerEnter", [&b](Behaviour& r) { r.OnTriggerEnter(b); });
+        deliver(a, EngineCalls::triggerEnter, "OnTriggerEnter", [&b](Behaviour& r) { r.OnTriggerEnter(b); });
         if (!p.live) continue;
         p.heardB = true;
-        deliver(b, "OnTriggerEnter", [&a](Behaviour& r) { r.OnTriggerEnter(a); });
+        deliver(b, EngineCalls::triggerEnter, "OnTriggerEnter", [&a](Behaviour& r) { r.OnTriggerEnter(a); });
     }
     // A stay goes out on every step the pair touches, the step of its enter included.
     for (Pair& p : _triggers) {
         if (!p.live || !p.heardA || !p.heardB) continue;
         Collider& a = *p.a;
         Collider& b = *p.b;
-        deliver(a, "OnTriggerStay", [&b](Behaviour& r) { r.OnTriggerStay(b); });
-        if (p.live) deliver(b, "OnTriggerStay", [&a](Behaviour& r) { r.OnTriggerStay(a); });
+        deliver(a, EngineCalls::triggerStay, "OnTriggerStay", [&b](Behaviour& r) { r.OnTriggerStay(b); });
+        if (p.live) deliver(b, EngineCalls::triggerStay, "OnTriggerStay", [&a](Behaviour& r) { r.OnTriggerStay(a); });
     }
     for (std::size_t k = 0; k < _beginCount; ++k) {
         const Begin& begin = _begins[k];
         const Pair& p = _contacts[begin.pair];
         if (!p.live) continue;
-        deliver(*p.a, "OnCollisionEnter", [&begin](Behaviour& r) { r.OnCollisionEnter(begin.aboutB); });
-        if (p.live) deliver(*p.b, "OnCollisionEnter", [&begin](Behaviour& r) { r.OnCollisionEnter(begin.aboutA); });
+        deliver(*p.a, EngineCalls::collisionEnter, "OnCollisionEnter",
+                [&begin](Behaviour& r) { r.OnCollisionEnter(begin.aboutB); });
+        if (p.live)
+            deliver(*p.b, EngineCalls::collisionEnter, "OnCollisionEnter",
+                    [&begin](Behaviour& r) { r.OnCollisionEnter(begin.aboutA); });
     }
     // They name colliders that the end of this frame may delete.
     _exits.clear();
@@ -166,27 +169,31 @@ void ContactTracker::forget(Collider& collider, bool notify) {
 void ContactTracker::sendExit(const Pair& p) {
     Collider& a = *p.a;
     Collider& b = *p.b;
-    if (p.heardA) deliver(a, "OnTriggerExit", [&b](Behaviour& r) { r.OnTriggerExit(b); });
-    if (p.heardB) deliver(b, "OnTriggerExit", [&a](Behaviour& r) { r.OnTriggerExit(a); });
+    if (p.heardA) deliver(a, EngineCalls::triggerExit, "OnTriggerExit", [&b](Behaviour& r) { r.OnTriggerExit(b); });
+    if (p.heardB) deliver(b, EngineCalls::triggerExit, "OnTriggerExit", [&a](Behaviour& r) { r.OnTriggerExit(a); });
 }
 
 template <class Call>
-void ContactTracker::deliver(Collider& self, const char* operation, Call&& call) {
+void ContactTracker::deliver(Collider& self, unsigned event, const char* operation, Call&& call) {
     GameObject& object = self.gameObject();
-    deliverTo(object, operation, call);
+    deliverTo(object, event, operation, call);
     Rigidbody* body = self.attachedRigidbody();
-    if (body && &body->gameObject() != &object) deliverTo(body->gameObject(), operation, call);
+    if (body && &body->gameObject() != &object) deliverTo(body->gameObject(), event, operation, call);
 }
 
 template <class Call>
-void ContactTracker::deliverTo(GameObject& object, const char* operation, Call& call) {
+void ContactTracker::deliverTo(GameObject& object, unsigned event, const char* operation, Call& call) {
     // Disabled behaviours hear contacts too, so that one can enable itself in response; inactive
     // and dying objects hear nothing.
     if (object.markedForDestroy() || !object.activeInHierarchy()) return;
     const auto& components = object.components();
     std::size_t count = components.size();  // components added by a handler wait for the next event
-    for (std::size_t i = 0; i < count && i < components.size(); ++i)
-        if (auto* b = dynamic_cast<Behaviour*>(components[i].get())) _engine.invoke(*b, operation, [&] { call(*b); });
+    for (std::size_t i = 0; i < count && i < components.size(); ++i) {
+        Component& c = *components[i];
+        if (!c.receives(event)) continue;  // only behaviours receive any
+        auto& b = static_cast<Behaviour&>(c);
+        _engine.invoke(b, operation, [&] { call(b); });
+    }
 }
 
 }  // namespace dirtline

@@ -54,9 +54,9 @@ private:
     void diff(std::vector<Pair>& last, std::vector<Pair>& next, bool triggers);
     void describe(Begin& begin, std::size_t firstTouch);
     template <class Call>
-    void deliver(Collider& self, const char* operation, Call&& call);
+    void deliver(Collider& self, unsigned event, const char* operation, Call&& call);
     template <class Call>
-    void deliverTo(GameObject& object, const char* operation, Call& call);
+    void deliverTo(GameObject& object, unsigned event, const char* operation, Call& call);
     void sendExit(const Pair& pair);
 
     Engine& _engine;

@@ -12,7 +12,7 @@ void Behaviour::setEnabled(bool on) {
 
 bool Behaviour::isActiveAndEnabled() const { return _enabled && gameObject().activeInHierarchy(); }
 
-unsigned Behaviour::framePhases() const { return FramePhase::all; }
+unsigned Behaviour::engineCalls() const { return EngineCalls::all; }
 
 void Behaviour::StartCoroutine(Routine routine) { engine().scheduler().start(this, std::move(routine)); }
 

@@ -22,27 +22,29 @@ class Transform;
 struct Collision;
 
 // Gives a component class its type name, used in scene files, log lines and the registry, and
-// tells the frame loop which of the per-frame calls the class overrides (most behaviours only
-// react to events, and a race holds hundreds of them). A subclass that does not repeat the macro
-// is called in every phase.
-#define DIRTLINE_COMPONENT(Type)                                                                  \
-public:                                                                                           \
-    static constexpr std::string_view TypeName = #Type;                                           \
-    std::string_view typeName() const override { return TypeName; }                              \
-    unsigned framePhases() const override {                                                       \
-        return typeid(*this) == typeid(Type) ? framePhasesOf<Type>() : ::dirtline::FramePhase::all; \
-    }                                                                                             \
-                                                                                                  \
-private:                                                                                          \
-    template <class Self>                                                                         \
-    static constexpr unsigned framePhasesOf() {                                                   \
-        if constexpr (std::is_base_of_v<::dirtline::Behaviour, Self>)                             \
-            return ::dirtline::FramePhase::of<decltype(&Self::FixedUpdate), decltype(&Self::Update), \
-                                              decltype(&Self::LateUpdate)>();                     \
-        else                                                                                      \
-            return 0;                                                                             \
-    }                                                                                             \
-                                                                                                  \
+// tells the engine which of its calls the class overrides (a race holds hundreds of behaviours,
+// most of which only react to a few events). A subclass that does not repeat the macro receives
+// every call.
+#define DIRTLINE_COMPONENT(Type)                                                                   \
+public:                                                                                            \
+    static constexpr std::string_view TypeName = #Type;                                            \
+    std::string_view typeName() const override { return TypeName; }                               \
+    unsigned engineCalls() const override {                                                        \
+        return typeid(*this) == typeid(Type) ? engineCallsOf<Type>() : ::dirtline::EngineCalls::all; \
+    }                                                                                              \
+                                                                                                   \
+private:                                                                                           \
+    template <class Self>                                                                          \
+    static constexpr unsigned engineCallsOf() {                                                    \
+        if constexpr (std::is_base_of_v<::dirtline::Behaviour, Self>)                              \
+            return ::dirtline::EngineCalls::of<decltype(&Self::FixedUpdate), decltype(&Self::Update),  \
+                                               decltype(&Self::LateUpdate), decltype(&Self::OnTriggerEnter), \
+                                               decltype(&Self::OnTriggerStay), decltype(&Self::OnTriggerExit), \
+                                               decltype(&Self::OnCollisionEnter)>();               \
+        else                                                                                       \
+            return 0;                                                                              \
+    }                                                                                              \
+                                                                                                   \
 public:
 
 class Component {
@@ -53,8 +55,11 @@ public:
     Component& operator=(const Component&) = delete;
 
     virtual std::string_view typeName() const = 0;
-    // The frame-loop phases (FramePhase bits) this component's class implements.
-    virtual unsigned framePhases() const { return 0; }
+    // The EngineCalls bits of the calls this component's class overrides.
+    virtual unsigned engineCalls() const { return 0; }
+    // Whether the engine makes any of these calls (EngineCalls bits) on this component: read once
+    // when it joins a live object, and never for plain components.
+    bool receives(unsigned calls) const { return (_calls & calls) != 0; }
     // The scene-set fields, each with its default as the member initialiser.
     virtual void fields(FieldVisitor&) {}
     // The operations scene files may bind to and SendMessage may call.
@@ -67,8 +72,10 @@ public:
     bool CompareTag(std::string_view tag) const;
 
 private:
+    friend class Engine;
     friend class GameObject;
     GameObject* _gameObject = nullptr;
+    unsigned _calls = 0;
 };
 
 class Behaviour : public Component {
@@ -76,7 +83,7 @@ public:
     bool enabled() const { return _enabled; }
     void setEnabled(bool on);
     bool isActiveAndEnabled() const;
-    unsigned framePhases() const override;
+    unsigned engineCalls() const override;
 
     // Lifecycle, called by the engine.
     virtual void Awake() {}        // once, when the object first becomes active (at creation if active)
@@ -109,19 +116,32 @@ private:
     bool _enableCalled = false;  // OnEnable ran and OnDisable has not since
     bool _destroyed = false;
     int _order = 0;              // execution order of the type
-    unsigned _phases = 0;        // FramePhase bits of its class, read once when added
     std::uint64_t _id = 0;       // creation order
 };
 
-// The per-frame calls, as bits. A class implements one when its member is not Behaviour's own.
-struct FramePhase {
-    static constexpr unsigned fixedUpdate = 1, update = 2, lateUpdate = 4, all = 7;
-    template <class FixedUpdateMember, class UpdateMember, class LateUpdateMember>
+// The engine's calls to a behaviour that it skips where the class keeps Behaviour's empty one.
+struct EngineCalls {
+    static constexpr unsigned fixedUpdate = 1, update = 2, lateUpdate = 4;  // the frame loop's phases
+    static constexpr unsigned triggerEnter = 8, triggerStay = 16, triggerExit = 32, collisionEnter = 64;
+    static constexpr unsigned all = 127;
+
+    // The bits of the members (pointer-to-member types, in the order above) not inherited from
+    // Behaviour itself.
+    template <class FixedUpdate, class Update, class LateUpdate, class TriggerEnter, class TriggerStay,
+              class TriggerExit, class CollisionEnter>
     static constexpr unsigned of() {
-        using Inherited = void (Behaviour::*)();
-        return (std::is_same_v<FixedUpdateMember, Inherited> ? 0 : fixedUpdate) |
-               (std::is_same_v<UpdateMember, Inherited> ? 0 : update) |
-               (std::is_same_v<LateUpdateMember, Inherited> ? 0 : lateUpdate);
+        using Frame = void (Behaviour::*)();
+        using Trigger = void (Behaviour::*)(Collider&);
+        return bit<FixedUpdate, Frame>(fixedUpdate) | bit<Update, Frame>(update) | bit<LateUpdate, Frame>(lateUpdate) |
+               bit<TriggerEnter, Trigger>(triggerEnter) | bit<TriggerStay, Trigger>(triggerStay) |
+               bit<TriggerExit, Trigger>(triggerExit) |
+               bit<CollisionEnter, void (Behaviour::*)(const Collision&)>(collisionEnter);
+    }
+
+private:
+    template <class Member, class Inherited>
+    static constexpr unsigned bit(unsigned b) {
+        return std::is_same_v<Member, Inherited> ? 0 : b;
     }
 };
 
