@@ -139,6 +139,32 @@ TEST_F(FrameLoopTest, InactiveObjectsAwakeOnlyWhenActivatedAndDisabledBehaviours
     EXPECT_TRUE(journal().empty());
 }
 
+TEST_F(FrameLoopTest, ActiveInHierarchyFollowsEveryAncestorThroughSetActiveAndSetParent) {
+    GameObject& top = engine.CreateGameObject("top");
+    GameObject& middle = engine.CreateGameObject("middle", &top.transform());
+    GameObject& leaf = engine.CreateGameObject("leaf", &middle.transform());
+    GameObject& shelf = engine.CreateGameObject("shelf");
+    shelf.SetActive(false);
+    auto active = [&] {
+        return std::vector<bool>{top.activeInHierarchy(), middle.activeInHierarchy(), leaf.activeInHierarchy()};
+    };
+    top.SetActive(false);
+    EXPECT_EQ(active(), (std::vector<bool>{false, false, false}));
+    leaf.SetActive(false);  // under an inactive top: nothing changes yet
+    top.SetActive(true);
+    EXPECT_EQ(active(), (std::vector<bool>{true, true, false}));
+    leaf.SetActive(true);
+    EXPECT_EQ(active(), (std::vector<bool>{true, true, true}));
+
+    middle.transform().SetParent(&shelf.transform());
+    EXPECT_EQ(active(), (std::vector<bool>{true, false, false}));
+    shelf.SetActive(true);
+    EXPECT_TRUE(leaf.activeInHierarchy());
+    shelf.SetActive(false);
+    middle.transform().SetParent(nullptr);
+    EXPECT_EQ(active(), (std::vector<bool>{true, true, true}));
+}
+
 TEST_F(FrameLoopTest, ObjectCreatedDuringUpdateStartsBeforeItsFirstUpdateNextPhase) {
     engine.CreateGameObject("s").AddComponent<Spawner>();
     engine.frame();

@@ -33,9 +33,14 @@ struct Pose {
 
 // The pose of `t` in the local (scaled) frame of `ancestor`, or in the world when it is null or
 // not an ancestor; `reached` says whether the walk met it. Same T * R * S composition as Transform.
+// The first level is taken as it stands: composed with the identity it would come out the same.
 inline Pose poseIn(const Transform& t, const Transform* ancestor, bool* reached = nullptr) {
     Pose p;
     const Transform* level = &t;
+    if (level != ancestor) {
+        p = {t.localPosition, t.localRotation, t.localScale};
+        level = t.parent();
+    }
     for (; level && level != ancestor; level = level->parent()) {
         p.position = level->localPosition + level->localRotation * (level->localScale * p.position);
         p.rotation = level->localRotation * p.rotation;

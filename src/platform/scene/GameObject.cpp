@@ -14,13 +14,17 @@ GameObject::~GameObject() {
         auto& siblings = _transform.parent()->_children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), &_transform), siblings.end());
     }
-    for (Transform* child : _transform._children) child->_parent = nullptr;
+    for (Transform* child : _transform._children) {
+        child->_parent = nullptr;
+        child->gameObject().refreshActiveInHierarchy();
+    }
 }
 
 void GameObject::SetActive(bool active) {
     if (active == _active) return;
     bool before = activeInHierarchy();
     _active = active;
+    refreshActiveInHierarchy();
     if (!_isTemplate && !_pendingActivation && before != activeInHierarchy()) _engine->objectActiveChanged(*this);
 }
 
@@ -67,6 +71,14 @@ std::string GameObject::path() const {
 
 bool GameObject::isPersistent() const {
     return const_cast<Transform&>(_transform).root().gameObject()._persistent;
+}
+
+void GameObject::refreshActiveInHierarchy() {
+    const Transform* parent = _transform.parent();
+    bool active = _active && (!parent || parent->gameObject()._activeInHierarchy);
+    if (active == _activeInHierarchy) return;  // so is every child's
+    _activeInHierarchy = active;
+    for (Transform* child : _transform._children) child->gameObject().refreshActiveInHierarchy();
 }
 
 void GameObject::onParentChanged(bool wasActiveInHierarchy) {

@@ -30,12 +30,9 @@ public:
     void setLayer(int layer) { _layer = layer; }
 
     bool activeSelf() const { return _active; }
-    // Asked for every behaviour in every phase of every frame, so kept where callers can inline it.
-    bool activeInHierarchy() const {
-        for (const Transform* t = &_transform; t; t = t->parent())
-            if (!t->gameObject()._active) return false;
-        return true;
-    }
+    // Asked for every behaviour in every phase of every frame, so it is kept up to date (on
+    // SetActive and SetParent) instead of read off the chain of parents each time.
+    bool activeInHierarchy() const { return _activeInHierarchy; }
     void SetActive(bool active);
 
     Transform& transform() { return _transform; }
@@ -104,6 +101,7 @@ private:
     friend class SceneLoader;
     friend class Resources;
     void onParentChanged(bool wasActiveInHierarchy);
+    void refreshActiveInHierarchy();  // this object's and its subtree's, from their parents
     void destroyComponentNow(Component* component);
 
     Engine* _engine;
@@ -111,6 +109,7 @@ private:
     std::string _tag = "Untagged";
     int _layer = 0;
     bool _active = true;
+    bool _activeInHierarchy = true;  // _active of this object and of every parent
     Transform _transform;
     std::vector<std::unique_ptr<Component>> _components;
     std::uint64_t _id = 0;
