@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
@@ -127,6 +130,18 @@ struct RayLeaves : btDbvt::ICollide {
     btTransform fromTransform, toTransform;
 };
 
+// Whether a tree node's box overlaps the ray's: four lanes at once where the machine has them.
+inline bool overlapsRayBox(const btDbvtVolume& box, const btVector3& rayMin, const btVector3& rayMax) {
+#if defined(__SSE2__)
+    __m128 lo = _mm_loadu_ps(box.Mins().m_floats), hi = _mm_loadu_ps(box.Maxs().m_floats);
+    __m128 apart = _mm_or_ps(_mm_cmpgt_ps(lo, _mm_loadu_ps(rayMax.m_floats)),
+                             _mm_cmplt_ps(hi, _mm_loadu_ps(rayMin.m_floats)));
+    return (_mm_movemask_ps(apart) & 7) == 0;
+#else
+    return TestAabbAgainstAabb2(box.Mins(), box.Maxs(), rayMin, rayMax);
+#endif
+}
+
 // The world's ray test in this build of Bullet allocates and clears a fresh traversal stack for
 // every ray; walking the two broadphase trees with one kept stack does the same work without it.
 // Inner nodes are held against the ray's own box only, a few compares; the slab test waits for
@@ -153,7 +168,7 @@ void walkBroadphase(const btCollisionWorld& world, const btVector3& from, const 
         while (depth > 0) {
             const btDbvtNode* node = stack[--depth];
             const btDbvtVolume& box = node->volume;
-            if (!TestAabbAgainstAabb2(box.Mins(), box.Maxs(), rayMin, rayMax)) continue;
+            if (!overlapsRayBox(box, rayMin, rayMax)) continue;
             if (node->isinternal()) {
                 if (depth + 2 > stack.size()) stack.resize(stack.size() * 2);
                 stack[depth++] = node->childs[0];

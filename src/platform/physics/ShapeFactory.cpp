@@ -211,7 +211,7 @@ bool ShapeFactory::build(Collider& c, const glm::vec3& scale) {
 }
 
 bool ShapeFactory::contains(const Collider::State& s, const btTransform& shapeWorld, const btVector3& point) {
-    if (!s.shape) return false;
+    if (!s.shape || s.kind == ShapeKind::Mesh || s.kind == ShapeKind::HeightField) return false;  // no inside
     btVector3 p = shapeWorld.invXform(point);
     switch (s.kind) {
         case ShapeKind::Box: {
