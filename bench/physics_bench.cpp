@@ -283,11 +283,11 @@ double runRaycastVehicles(const std::vector<TrackBox>& boxes) {
 }  // namespace
 
 int main() {
-    // Each side runs three times, alternating; the fastest run of each counts, which keeps a
-    // busy machine's noise out of the ratio.
+    // Each side runs five times, alternating; the fastest run of each counts, which keeps a
+    // busy machine's noise out of the ratio (with three, one run in five was 10 % off).
     std::vector<TrackBox> boxes;
     double ours = 1e30, theirs = 1e30;
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < 5; ++round) {
         ours = std::min(ours, runOurs(boxes));
         theirs = std::min(theirs, runRaycastVehicles(boxes));
     }
