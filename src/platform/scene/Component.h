@@ -25,26 +25,26 @@ struct Collision;
 // tells the engine which of its calls the class overrides (a race holds hundreds of behaviours,
 // most of which only react to a few events). A subclass that does not repeat the macro receives
 // every call.
-#define DIRTLINE_COMPONENT(Type)                                                                   \
-public:                                                                                            \
-    static constexpr std::string_view TypeName = #Type;                                            \
-    std::string_view typeName() const override { return TypeName; }                               \
-    unsigned engineCalls() const override {                                                        \
-        return typeid(*this) == typeid(Type) ? engineCallsOf<Type>() : ::dirtline::EngineCalls::all; \
-    }                                                                                              \
-                                                                                                   \
-private:                                                                                           \
-    template <class Self>                                                                          \
-    static constexpr unsigned engineCallsOf() {                                                    \
-        if constexpr (std::is_base_of_v<::dirtline::Behaviour, Self>)                              \
-            return ::dirtline::EngineCalls::of<decltype(&Self::FixedUpdate), decltype(&Self::Update),  \
-                                               decltype(&Self::LateUpdate), decltype(&Self::OnTriggerEnter), \
+#define DIRTLINE_COMPONENT(Type)                                                                               \
+public:                                                                                                        \
+    static constexpr std::string_view TypeName = #Type;                                                        \
+    std::string_view typeName() const override { return TypeName; }                                            \
+    unsigned engineCalls() const override {                                                                    \
+        return typeid(*this) == typeid(Type) ? engineCallsOf<Type>() : ::dirtline::EngineCalls::all;           \
+    }                                                                                                          \
+                                                                                                               \
+private:                                                                                                       \
+    template <class Self>                                                                                      \
+    static constexpr unsigned engineCallsOf() {                                                                \
+        if constexpr (std::is_base_of_v<::dirtline::Behaviour, Self>)                                          \
+            return ::dirtline::EngineCalls::of<decltype(&Self::FixedUpdate), decltype(&Self::Update),          \
+                                               decltype(&Self::LateUpdate), decltype(&Self::OnTriggerEnter),   \
                                                decltype(&Self::OnTriggerStay), decltype(&Self::OnTriggerExit), \
-                                               decltype(&Self::OnCollisionEnter)>();               \
-        else                                                                                       \
-            return 0;                                                                              \
-    }                                                                                              \
-                                                                                                   \
+                                               decltype(&Self::OnCollisionEnter)>();                           \
+        else                                                                                                   \
+            return 0;                                                                                          \
+    }                                                                                                          \
+                                                                                                               \
 public:
 
 class Component {
