@@ -147,10 +147,11 @@ inline bool overlapsRayBox(const btDbvtVolume& box, const btVector3& rayMin, con
 // Inner nodes are held against the ray's own box only, a few compares; the slab test waits for
 // the leaves, so the narrow phase still meets only what the ray crosses. Short rays (wheel rays
 // are a unit long) lose nothing by it, as their box is the ray, and the walk cost a third less.
-void walkBroadphase(const btCollisionWorld& world, const btVector3& from, const btVector3& to, RayQuery& query) {
+// `direction` is the ray's unit direction, which the caller has at hand.
+void walkBroadphase(const btCollisionWorld& world, const btVector3& from, const btVector3& to,
+                    const btVector3& direction, RayQuery& query) {
     const auto* broadphase = static_cast<const btDbvtBroadphase*>(world.getBroadphase());
     thread_local btAlignedObjectArray<const btDbvtNode*> stack;
-    btVector3 direction = (to - from).normalized();
     btVector3 inverse(direction[0] == 0 ? BT_LARGE_FLOAT : 1 / direction[0],
                       direction[1] == 0 ? BT_LARGE_FLOAT : 1 / direction[1],
                       direction[2] == 0 ? BT_LARGE_FLOAT : 1 / direction[2]);
@@ -198,7 +199,7 @@ bool RayQuery::cast(const btCollisionWorld& world, const glm::vec3& origin, cons
     float reach = limit * (1.0f + 1e-5f) + 1e-6f;
     btVector3 from = physics::toBt(origin), to = physics::toBt(origin + unit * reach);
     RayQuery query(from, layerMask, hitTriggers);
-    walkBroadphase(world, from, to, query);
+    walkBroadphase(world, from, to, physics::toBt(unit), query);
     float distance = query.m_closestHitFraction * reach;
     if (!query.collider || distance > limit * (1.0f + 2e-6f)) return false;
     hit.collider = query.collider;
