@@ -22,17 +22,13 @@ constexpr float maxRayLength = 1e5f;
 // Hands each broadphase leaf the ray's box reaches to the narrow phase, as the world's own ray
 // test does.
 struct RayLeaves : btDbvt::ICollide {
-    RayLeaves(RayQuery& query, const btVector3& from, const btVector3& to) : query(query) {
-        fromTransform.setIdentity();
-        fromTransform.setOrigin(from);
-        toTransform.setIdentity();
-        toTransform.setOrigin(to);
-    }
+    RayLeaves(RayQuery& query, const btVector3& from, const btVector3& to) : query(query), from(from), to(to) {}
     void Process(const btDbvtNode* leaf) override {
         auto* proxy = static_cast<btBroadphaseProxy*>(leaf->data);
         if (query.m_closestHitFraction == 0 || !query.needsCollision(proxy)) return;
         auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
         if (castAgainstBoxes(*object) || castAgainstMesh(*object)) return;
+        btTransform fromTransform(btMatrix3x3::getIdentity(), from), toTransform(btMatrix3x3::getIdentity(), to);
         btCollisionWorld::rayTestSingle(fromTransform, toTransform, object, object->getCollisionShape(),
                                         object->getWorldTransform(), query);
     }
@@ -64,11 +60,10 @@ struct RayLeaves : btDbvt::ICollide {
         if (object.getCollisionShape()->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) return false;
         auto& mesh = *static_cast<btBvhTriangleMeshShape*>(object.getCollisionShape());
         const btTransform& world = object.getWorldTransform();
-        btVector3 from = world.invXform(fromTransform.getOrigin());
-        btVector3 to = world.invXform(toTransform.getOrigin());
-        MeshHits hits(from, to, query, object, world.getBasis());
+        btVector3 localFrom = world.invXform(from), localTo = world.invXform(to);
+        MeshHits hits(localFrom, localTo, query, object, world.getBasis());
         hits.m_hitFraction = query.m_closestHitFraction;
-        mesh.performRaycast(&hits, from, to);
+        mesh.performRaycast(&hits, localFrom, localTo);
         return true;
     }
 
@@ -92,22 +87,21 @@ struct RayLeaves : btDbvt::ICollide {
     // two transforms for every box the ray passes.
     void castBox(btCollisionObject& object, const btTransform& world, const btTransform* child, const btBoxShape& box,
                  int index) {
-        btVector3 from = world.invXform(fromTransform.getOrigin());
-        btVector3 to = world.invXform(toTransform.getOrigin());
+        btVector3 localFrom = world.invXform(from), localTo = world.invXform(to);
         if (child) {
-            from = child->invXform(from);
-            to = child->invXform(to);
+            localFrom = child->invXform(localFrom);
+            localTo = child->invXform(localTo);
         }
-        btVector3 delta = to - from;
+        btVector3 delta = localTo - localFrom;
         btVector3 half = box.getHalfExtentsWithMargin();
         btScalar enter = 0, leave = 1;
         int axis = -1;
         for (int a = 0; a < 3; ++a) {
             if (std::abs(delta[a]) < btScalar(1e-12)) {
-                if (from[a] < -half[a] || from[a] > half[a]) return;
+                if (localFrom[a] < -half[a] || localFrom[a] > half[a]) return;
                 continue;
             }
-            btScalar t0 = (-half[a] - from[a]) / delta[a], t1 = (half[a] - from[a]) / delta[a];
+            btScalar t0 = (-half[a] - localFrom[a]) / delta[a], t1 = (half[a] - localFrom[a]) / delta[a];
             if (t0 > t1) std::swap(t0, t1);
             if (t0 > enter) {
                 enter = t0;
@@ -127,7 +121,7 @@ struct RayLeaves : btDbvt::ICollide {
         query.addSingleResult(result, true);
     }
     RayQuery& query;
-    btTransform fromTransform, toTransform;
+    btVector3 from, to;
 };
 
 // Whether a tree node's box overlaps the ray's: four lanes at once where the machine has them.
@@ -151,7 +145,13 @@ inline bool overlapsRayBox(const btDbvtVolume& box, const btVector3& rayMin, con
 void walkBroadphase(const btCollisionWorld& world, const btVector3& from, const btVector3& to,
                     const btVector3& direction, RayQuery& query) {
     const auto* broadphase = static_cast<const btDbvtBroadphase*>(world.getBroadphase());
-    thread_local btAlignedObjectArray<const btDbvtNode*> stack;
+    // The walk's stack lives on the call's own stack while the trees are shallow enough, which
+    // they nearly always are; a deeper one moves it to the heap.
+    constexpr std::size_t localDepth = 128;
+    const btDbvtNode* local[localDepth];
+    std::vector<const btDbvtNode*> spilled;
+    const btDbvtNode** stack = local;
+    std::size_t capacity = localDepth;
     btVector3 inverse(direction[0] == 0 ? BT_LARGE_FLOAT : 1 / direction[0],
                       direction[1] == 0 ? BT_LARGE_FLOAT : 1 / direction[1],
                       direction[2] == 0 ? BT_LARGE_FLOAT : 1 / direction[2]);
@@ -163,15 +163,19 @@ void walkBroadphase(const btCollisionWorld& world, const btVector3& from, const 
     RayLeaves leaves(query, from, to);
     for (const btDbvt& tree : broadphase->m_sets) {
         if (!tree.m_root) continue;
-        if (stack.size() < 64) stack.resize(64);
-        int depth = 0;
+        std::size_t depth = 0;
         stack[depth++] = tree.m_root;
         while (depth > 0) {
             const btDbvtNode* node = stack[--depth];
             const btDbvtVolume& box = node->volume;
             if (!overlapsRayBox(box, rayMin, rayMax)) continue;
             if (node->isinternal()) {
-                if (depth + 2 > stack.size()) stack.resize(stack.size() * 2);
+                if (depth + 2 > capacity) {
+                    if (stack == local) spilled.assign(local, local + depth);
+                    capacity *= 2;
+                    spilled.resize(capacity);
+                    stack = spilled.data();
+                }
                 stack[depth++] = node->childs[0];
                 stack[depth++] = node->childs[1];
                 continue;
