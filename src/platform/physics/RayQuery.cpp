@@ -137,7 +137,7 @@ inline bool overlapsRayBox(const btDbvtVolume& box, const btVector3& rayMin, con
 }
 
 // The world's ray test in this build of Bullet allocates and clears a fresh traversal stack for
-// every ray; walking the two broadphase trees with one kept stack does the same work without it.
+// every ray; walking the two broadphase trees with a stack of our own does the same work without it.
 // Inner nodes are held against the ray's own box only, a few compares; the slab test waits for
 // the leaves, so the narrow phase still meets only what the ray crosses. Short rays (wheel rays
 // are a unit long) lose nothing by it, as their box is the ray, and the walk cost a third less.
