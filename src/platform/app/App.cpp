@@ -34,7 +34,19 @@ struct Options {
     std::optional<double> seconds;
     std::string script;
     std::string screenshot;
+    std::string window;
+    bool fullscreen = false;
 };
+
+// "WxH" as two whole numbers of pixels, or nothing when the text is not one.
+std::optional<glm::ivec2> parseWindowSize(const std::string& text) {
+    int width = 0, height = 0;
+    char x = 0, rest = 0;
+    if (std::sscanf(text.c_str(), "%d%c%d%c", &width, &x, &height, &rest) != 3 || (x != 'x' && x != 'X'))
+        return std::nullopt;
+    if (width < 64 || height < 64 || width > 16384 || height > 16384) return std::nullopt;
+    return glm::ivec2(width, height);
+}
 
 // A measured frame longer than this (a pause in a debugger, a stalled disk) counts as this long,
 // so the game does not leap ahead.
@@ -102,6 +114,13 @@ int runApp(int argc, char** argv, const GameDescription& game) {
     cli.add_option("--screenshot", options.screenshot, "Write the last drawn frame to this PNG file at exit")
         ->option_text("FILE.png")
         ->excludes(headless);
+    cli.add_option("--window", options.window, "Size of the window, or of the screen headless (default 1280x720)")
+        ->option_text("WxH")
+        ->check([](const std::string& text) {
+            return parseWindowSize(text) ? std::string() : "expected WxH, each from 64 to 16384 pixels, e.g. 2340x1080";
+        });
+    cli.add_flag("--fullscreen", options.fullscreen, "Start in fullscreen (F11 or Alt+Enter switches back)")
+        ->excludes(headless);
     if (game.addOptions) game.addOptions(cli);
     CLI11_PARSE(cli, argc, argv);
 
@@ -119,6 +138,8 @@ int runApp(int argc, char** argv, const GameDescription& game) {
     EngineConfig config;
     config.persistentDataPath = *folder;
     config.headless = true;
+    if (std::optional<glm::ivec2> size = parseWindowSize(options.window)) config.screenSize = glm::vec2(*size);
+    config.fullscreen = options.fullscreen;
     std::unique_ptr<Engine> owned;
     if (!options.headless) {
         owned = openWindowed(config);

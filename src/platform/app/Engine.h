@@ -34,7 +34,8 @@ struct EngineConfig {
     std::filesystem::path persistentDataPath;                  // the save store's folder
     FileOps* files = &FileOps::system();                       // under the save store; tests inject faults
     bool headless = true;
-    glm::vec2 screenSize{1280.0f, 720.0f};
+    glm::vec2 screenSize{1280.0f, 720.0f};  // the window's size at start, or the screen's headless
+    bool fullscreen = false;                 // the window starts fullscreen
 };
 
 // A subsystem with hooks at fixed points of the frame. Hooks run in the order systems were added.

@@ -82,6 +82,7 @@ Window::Window(Engine& engine) : _engine(engine) {
                           std::to_string(version % 10) + ", older than the game needs");
     Log::info("window: " + describeContext());
     updateScreenSize();
+    if (engine.config().fullscreen) setFullscreen(true);
 }
 
 Window::~Window() = default;
