@@ -9,6 +9,8 @@
 #include "platform/input/Input.h"
 #include "race/RaceManager.h"
 #include "race/Waypoints.h"
+#include "platform/ui/Slider.h"
+#include "vehicles/BoostPlayer.h"
 #include "vehicles/BaseController.h"
 
 namespace dirtline {
@@ -46,6 +48,8 @@ constexpr double lostSeconds = 2.0;        // ... once it has been for this long
 constexpr float cornerDistance = 35.0f;  // the stretch of line ahead whose turning sets the speed
 constexpr float topCornerSpeed = 40.0f;
 constexpr float minCornerSpeed = 12.0f;
+constexpr float straightTurn = 20.0f;    // the line ahead turns less than this ...
+constexpr float boostDistance = 60.0f;   // ... over this far: a straight to boost on
 
 }  // namespace
 
@@ -197,7 +201,19 @@ void Autopilot::step() {
         }
     }
     if (respawn) _pathIndexKnown = false;
+    // The boost button's gauge, full, on a straight: press the boost for one frame.
+    // A boost lasts long enough to cover a long stretch, so all of that stretch must be straight.
+    bool boost = false;
+    if (car->IsPlaying() && !respawn && gas > 0.9f && turn < straightTurn && !_boostHeld)
+        if (const auto* button = _engine.FindObjectOfType<BoostPlayer>(); button && button->slider &&
+                                                                         button->slider->value() >= 1.0f) {
+            _turnAhead = 0.0f;
+            target(*race, *car, boostDistance);
+            boost = _turnAhead < straightTurn;
+        }
     write(*input, steering, gas, respawn);
+    input->setGamepadButton("x", boost);
+    _boostHeld = boost;
 }
 
 void Autopilot::write(Input& input, float steering, float gas, bool respawn) {
@@ -207,6 +223,7 @@ void Autopilot::write(Input& input, float steering, float gas, bool respawn) {
     input.setGamepadAxis("righttrigger", gas > 0 ? throughDeadZone(gas, triggerDeadZone) : 0.0f);
     input.setGamepadAxis("lefttrigger", gas < 0 ? throughDeadZone(-gas, triggerDeadZone) : 0.0f);
     input.setGamepadButton("y", respawn);
+    input.setGamepadButton("x", false);
     _respawnHeld = respawn;
 }
 

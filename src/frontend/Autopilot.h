@@ -3,7 +3,8 @@
 // (the race's car tagged "Player" that its AI does not drive) and the race's
 // racing line or checkpoints, and sets only the raw gamepad devices that the desktop input
 // settings bind to "Player1Horizontal" and "Player1Vertical" (the left stick's x and the two
-// triggers), plus the respawn button when the car is stuck. The input mapping then reads them in
+// triggers), plus the respawn button when the car is stuck and the boost button when the boost
+// gauge is full on a straight. The input mapping then reads them in
 // the next input phase, exactly as it would read a real gamepad; the car itself is never touched.
 #include <cstddef>
 
@@ -42,6 +43,7 @@ private:
     glm::vec2 _stuckAt{0.0f};
     double _reverseUntil = -1;   // backing out of an obstacle until then
     bool _respawnHeld = false;
+    bool _boostHeld = false;
     float _turnAhead = 0.0f;     // degrees the racing line turns over the stretch target() walked
     float _steering = 0.0f;
     float _gas = 0.0f;

@@ -46,6 +46,10 @@ void AutoplayRace::addOptions(CLI::App& cli) {
         ->option_text("rookie|amateur|pro")
         ->check(CLI::IsMember({"rookie", "amateur", "pro"}));
     cli.add_flag("--json", settings.json, "With --autoplay-race: end with the results as one JSON line");
+    cli.add_option("--autoplay-stop", settings.stopAt,
+                   "With --autoplay-race: stop after this many seconds of game time, the race still running")
+        ->option_text("S")
+        ->check(CLI::NonNegativeNumber);
 }
 
 void AutoplayRace::playWithoutDisplay() {
@@ -147,6 +151,10 @@ AutoplayRace::Result AutoplayRace::race(Engine& engine) const {
             return finish("the race had not ended after " + std::to_string(static_cast<int>(settings.gameSecondsLimit)) +
                           " s of game time" + (stalled.empty() ? "" : "; still racing: " + stalled));
         }
+        if (settings.stopAt && engine.time().time - gameStart >= *settings.stopAt) {
+            result.stopped = true;
+            return finish("");
+        }
         autopilot.step();
         engine.frame();
         if (engine.scenes().activeSceneName() != settings.scene || engine.FindObjectOfType<RaceManager>() != manager)
@@ -172,6 +180,8 @@ AutoplayRace::Result AutoplayRace::race(Engine& engine) const {
         entry.place = static_cast<int>(i) + 1;
         if (auto* info = car.gameObject().GetComponent<VehicleInformation>()) entry.points = info->racePoints;
         entry.laps = car.CurrentLap();
+        entry.boosts = car.boostsUsed();
+        entry.bestLapSeconds = car.bestLapSeconds();
         if (auto it = respawns.find(&car); it != respawns.end()) entry.respawns = it->second;
         if (auto it = finishedAt.find(&car); it != finishedAt.end()) entry.raceSeconds = it->second;
         if (entry.name == result.playerName) result.playerPlace = entry.place;
@@ -192,6 +202,7 @@ std::string AutoplayRace::report(const Result& result) {
                   result.gameSeconds, result.wallSeconds);
     out += line;
     if (!result.error.empty()) return out;
+    if (result.stopped) return out + "Stopped with the race still running, as asked\n";
     std::snprintf(line, sizeof line, "%-6s %-20s %6s %5s %9s %9s\n", "Place", "Driver", "Points", "Laps", "Respawns",
                   "Finished");
     out += line;
@@ -221,7 +232,9 @@ std::string AutoplayRace::json(const Result& result) {
                         {"points", car.points},
                         {"laps", car.laps},
                         {"respawns", car.respawns},
-                        {"race_seconds", car.raceSeconds ? nlohmann::json(*car.raceSeconds) : nlohmann::json()}});
+                        {"race_seconds", car.raceSeconds ? nlohmann::json(*car.raceSeconds) : nlohmann::json()},
+                        {"boosts", car.boosts},
+                        {"best_lap_seconds", car.bestLapSeconds ? nlohmann::json(*car.bestLapSeconds) : nlohmann::json()}});
     nlohmann::json out{{"track", result.track},
                        {"seed", result.seed},
                        {"game_seconds", result.gameSeconds},

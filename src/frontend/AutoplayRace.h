@@ -28,6 +28,7 @@ public:
         std::string championship = "rookie";
         bool json = false;
         double gameSecondsLimit = 15 * 60; // a race still running then is a failure
+        std::optional<double> stopAt;      // leave the race running after this much game time (a mid-race screenshot)
         std::string driverName = "Autopilot";  // stored only when the profile has no name yet
     };
     struct Car {
@@ -37,6 +38,8 @@ public:
         int laps = 0;
         int respawns = 0;
         std::optional<double> raceSeconds;  // game time since the start of the run when it finished
+        int boosts = 0;                      // boosts fired from the boost button
+        std::optional<float> bestLapSeconds; // the car's fastest lap of the race
     };
     struct Result {
         std::string track;
@@ -50,6 +53,7 @@ public:
         int prize = 0;
         StandingsMap standings; // the championship's overall standings after the race
         std::string error;      // non-empty: the race did not reach its results
+        bool stopped = false;   // by --autoplay-stop, before the results
     };
 
     Settings settings;

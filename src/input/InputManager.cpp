@@ -5,6 +5,7 @@
 
 #include "platform/app/Engine.h"
 #include "platform/input/Input.h"
+#include "vehicles/BoostPlayer.h"
 
 namespace dirtline {
 
@@ -78,6 +79,10 @@ void InputManager::HandleKeyboardForPlayer(int number, IActorInput* player) {
     if (in.GetButton(respawn)) RespawnActionButtonPressed(player);
     if (in.GetButtonDown(respawn)) RespawnActionButtonDown(player);
     if (in.GetButtonUp(respawn)) RespawnActionButtonReleased(player);
+    // The boost goes through the race screen's button, whose gauge decides whether it may fire.
+    std::string boost = prefix + "BoostAction";
+    if (in.hasButton(boost) && in.GetButtonDown(boost))
+        if (auto* button = engine().FindObjectOfType<BoostPlayer>()) button->BoostBtn();
 }
 
 IActorInput* InputManager::firstPlayer() const {

@@ -11,6 +11,7 @@
 // named "Player" + (n + 1) + "Horizontal", "Vertical", "MainAction", "AltAction",
 // "RespawnAction" and passes them on; the axes are passed every frame, so they overwrite the
 // car's steering and gas pedal even at rest. The names must exist in the input settings.
+// "BoostAction", where the settings define it, presses the scene's boost button.
 //
 // The registry holds plain pointers: a car removes itself with DisablePlayer before it goes.
 #include <map>

@@ -61,6 +61,15 @@ void setAsideIfUnreadable(SaveStore& store, const std::string& key) {
 
 }  // namespace
 
+std::optional<float> PlayerStats::BestLap(std::string_view track) const {
+    const std::string key = "BestLap" + std::string(track);
+    SaveStore s = store();
+    if (!s.Exists(key)) return std::nullopt;
+    return s.Load<float>(key);
+}
+
+void PlayerStats::SetBestLap(std::string_view track, float seconds) { store().Save(seconds, "BestLap" + std::string(track)); }
+
 SaveStore PlayerStats::store() const { return SaveStore(engine().config().persistentDataPath, *engine().config().files); }
 
 void PlayerStats::Awake() { claimInstance(*this, Instance); }

@@ -3,6 +3,7 @@
 // and every setter writes it at once, so the store is the one source of truth and there is no
 // save step. There is one live profile, reached through Instance; it survives scene loads.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/scene/Component.h"
@@ -70,6 +71,11 @@ public:
         name_ = value;
         store().Save(std::string_view(value), "Name");
     }
+
+    // The player's best lap in seconds on the track scene `track` (store key "BestLap" + track),
+    // or nothing before a lap there was timed. Only the race screen reads them.
+    std::optional<float> BestLap(std::string_view track) const;
+    void SetBestLap(std::string_view track, float seconds);
 
     SaveStore store() const;
 

@@ -192,6 +192,19 @@ void RaceManager::InitTestMode() {
         if (auto* solid = bot.GetComponent<SolidController>()) solid->EngineForce = static_cast<float>(speed);
         information(bot).LobbyName = opponentNames.at(i);
     }
+    // Driver names key the points and find the player's car, so an opponent named like the
+    // player (a name stored before the name entry refused such names) races under another name.
+    // The roster and the player's name are the same in every race, so the new name holds for the
+    // whole championship.
+    if (!TestHumanPlayers.empty()) {
+        std::vector<std::string> taken{stats.Name_()};
+        for (GameObject* bot : TestBotPlayers) taken.push_back(information(*bot).LobbyName);
+        for (GameObject* bot : TestBotPlayers) {
+            std::string& name = information(*bot).LobbyName;
+            if (name == taken.front()) name = DistinctName(name, taken);
+            taken.push_back(name);
+        }
+    }
 
     if (!TestHumanPlayers.empty()) {
         GameObject& human = *TestHumanPlayers.front();
@@ -255,10 +268,12 @@ void RaceManager::InitPlayers() {
             const LocalLobbyPlayer& record = grid[k];
             GameObject* t = engine().resources().Load("vehicles/" + record.VehicleName);
             if (!t) throw std::runtime_error("RaceManager: no car template 'vehicles/" + record.VehicleName + "'");
+            // Written into the template before the copy wakes, since a car decides when it is
+            // enabled whether it is the player's and listens to the boost button.
+            if (auto* ai = t->GetComponent<VehicleAI>()) ai->Active = record.IsBot;
             GameObject& car = engine().Instantiate(*t, StartPositions[k], heading);
             SetPlayer(record.Position, car.GetComponent<BaseController>());
             car.setName(record.Name);
-            if (auto* ai = car.GetComponent<VehicleAI>()) ai->Active = record.IsBot;
             (record.IsBot ? bots : humans).push_back(&car.transform());
         }
     }
@@ -425,8 +440,30 @@ void RaceManager::RecordRacePoints(BaseController& car) {
     if (!key.empty()) stats.store().Save(otherPlayers, key);
 }
 
+std::string RaceManager::DistinctName(const std::string& name, const std::vector<std::string>& taken) {
+    for (int n = 2;; ++n) {
+        std::string candidate = name + " " + std::to_string(n);
+        if (std::find(taken.begin(), taken.end(), candidate) == taken.end()) return candidate;
+    }
+}
+
+BaseController* RaceManager::PlayerCar() const {
+    for (const auto& [position, car] : _players)
+        if (car) {
+            auto* ai = car->gameObject().GetComponent<VehicleAI>();
+            if (!ai || !ai->Active) return car;
+        }
+    return nullptr;
+}
+
 void RaceManager::ShowFinalRanking(const std::vector<BaseController*>& playersRank) {
-    if (touchControlCanvas) touchControlCanvas->alpha = 0.0f;
+    if (touchControlCanvas) {
+        touchControlCanvas->alpha = 0.0f;
+        // Invisible is not enough: the buttons under the results must not take their touches.
+        touchControlCanvas->blocksRaycasts = false;
+        touchControlCanvas->interactable = false;
+    }
+    _finalRanking = playersRank;
     PlayerStats& stats = profile();
     const std::string playerName = stats.Name_();
     std::string ranking;
@@ -442,8 +479,20 @@ void RaceManager::ShowFinalRanking(const std::vector<BaseController*>& playersRa
         prizeMoney = prize->cash;
     }
     stats.SetCash(stats.Cash() + prizeMoney);
+    RecordBestLap(stats);
     OnShowEndGameScreen(ranking);
     RaceResults::SetRaceIndex(stats, RaceResults::RaceIndex(stats) + 1);
+}
+
+void RaceManager::RecordBestLap(PlayerStats& stats) {
+    _newBestLap = false;
+    BaseController* car = PlayerCar();
+    if (!car || !car->bestLapSeconds()) return;
+    const std::string& track = engine().scenes().activeSceneName();
+    std::optional<float> stored = stats.BestLap(track);
+    if (stored && *stored <= *car->bestLapSeconds()) return;
+    stats.SetBestLap(track, *car->bestLapSeconds());
+    _newBestLap = true;
 }
 
 void RaceManager::ShowEndGameScreen(const std::string& text) {

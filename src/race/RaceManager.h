@@ -23,6 +23,7 @@ class CameraController;
 class CanvasGroup;
 class Image;
 class Level1Track1;
+class PlayerStats;
 class Text;
 class Waypoints;
 
@@ -112,6 +113,8 @@ public:
     virtual void ShowEndGameScreen(const std::string& text);
     virtual void ReturnToMenu();
     void RetryBtn(const std::string& trackName);
+    // `name` with the first number from 2 on that makes it differ from every name of `taken`.
+    static std::string DistinctName(const std::string& name, const std::vector<std::string>& taken);
     static StandingsMap JoinDictionaryValues(const StandingsMap& raceStandings, const StandingsMap& overalStandings);
 
     // A random cyclic permutation: every element leaves its place.
@@ -123,6 +126,13 @@ public:
     void SetPlayers(PlayerMap players) { _players = std::move(players); }
     BaseController* Player(int position) const;
     bool HasPlayer(int position) const;
+
+    // The car its AI does not drive, or null before the grid is set.
+    BaseController* PlayerCar() const;
+    // The ranking the results were shown with; empty before them.
+    const std::vector<BaseController*>& finalRanking() const { return _finalRanking; }
+    // The results stored a lap of the player's faster than any before on this track.
+    bool newBestLap() const { return _newBestLap; }
 
     bool isPlaying() const { return _isPlaying; }
     bool testMode() const { return _testMode; }
@@ -137,6 +147,8 @@ protected:
     // Race points of a car that has just been given its place (every-car-finishes mode).
     void RecordRacePoints(BaseController& car);
     void SetPlayer(int position, BaseController* car);
+    // Keeps the player's best lap of this race when it beats the track's stored one.
+    void RecordBestLap(PlayerStats& stats);
 
     int _currentCamera = 0;
     std::vector<CameraController*> _cameraControllersAvailable;
@@ -149,6 +161,8 @@ private:
     std::vector<std::string> _humanTemplateNames;
     std::vector<std::string> _botTemplateNames;
     PlayerMap _players;
+    std::vector<BaseController*> _finalRanking;
+    bool _newBestLap = false;
     bool _raceScene = false;  // a profile was live at creation: the race is set up and run
     AntiAliasing _antiAliasing = AntiAliasing::None;
 };

@@ -14,6 +14,7 @@ void BackgroundMusic::Start() {
     _source->spatialBlend = 0.0f;
     _source->rolloffMode = AudioSource::AudioRolloffMode::Logarithmic;
     _source->loop = true;
+    _source->ignoreListenerPause = true;
     _source->clip = SoundClip;
     _soundManager = engine().FindObjectOfType<SoundManager>();
     if (!_soundManager) {

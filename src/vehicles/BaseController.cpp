@@ -50,7 +50,10 @@ void BaseController::MobileJoystickPosition(const glm::vec2& value) { SetCurrent
 void BaseController::HorizontalPosition(float value) { SetCurrentSteeringAmount(value); }
 void BaseController::VerticalPosition(float value) { SetCurrentGasPedalAmount(value); }
 void BaseController::AccelButtonDown() { SetCurrentGasPedalAmount(1.0f); }
-void BaseController::BoostActionButtonDown(float) { SetIsOnSpeedBoost(true); }
+void BaseController::BoostActionButtonDown(float) {
+    SetIsOnSpeedBoost(true);
+    ++_boostsUsed;
+}
 
 float BaseController::CurrentGasPedalAmount() const {
     if (AutoForward && !drivenByAI()) return IsPlaying() ? 1.0f : 0.0f;
@@ -64,6 +67,7 @@ void BaseController::EnableControls(int controllerId) {
     SetCurrentSteeringAmount(0.0f);
     SetCurrentGasPedalAmount(0.0f);
     _controllerId = controllerId;
+    if (!_raceStart) _raceStart = _lapStart = clock();
     if (controllerId != -1) {
         InputManager* input = InputManager::instance();
         if (!input) throw std::runtime_error("EnableControls: there is no InputManager to register the car with");
@@ -153,6 +157,27 @@ Routine BaseController::boostTimer() {
 
 // --- progress and zones -------------------------------------------------------------------------
 
+double BaseController::clock() const {
+    const Time& t = engine().time();
+    return t.inFixedStep ? t.fixedTime : t.time;
+}
+
+float BaseController::currentLapSeconds() const {
+    if (!_raceStart) return 0.0f;
+    if (_finisherPosition > 0 && _lastLap) return *_lastLap;
+    return static_cast<float>(clock() - _lapStart);
+}
+
+void BaseController::timeLap() {
+    if (!_raceStart) return;
+    const double now = clock();
+    const float lap = static_cast<float>(now - _lapStart);
+    _lastLap = lap;
+    if (!_bestLap || lap < *_bestLap) _bestLap = lap;
+    _lastLapEnd = static_cast<float>(now - *_raceStart);
+    _lapStart = now;
+}
+
 int BaseController::Score() const {
     if (_checkpoints.empty()) return 0;
     return CurrentLap() * static_cast<int>(_checkpoints.size()) + _currentWaypoint;
@@ -187,6 +212,7 @@ void BaseController::OnTriggerEnter(Collider& other) {
         c = 0;
         ++lap;
         _lastWaypointCrossed = -1;
+        timeLap();
     }
     _currentWaypoint = c;
     _currentLap = lap;

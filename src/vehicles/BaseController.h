@@ -10,6 +10,7 @@
 // notifications while it is enabled. A boost pushes the car in every physics step until a boost
 // timer runs out; each pushed step starts a timer of its own, so the timers of one boost keep
 // ending boosts for another boostCooldown seconds after the first one ran out.
+#include <optional>
 #include <vector>
 
 #include "platform/core/Event.h"
@@ -107,6 +108,15 @@ public:
     int controllerId() const { return _controllerId; }
     std::size_t checkpointCount() const { return _checkpoints.size(); }
 
+    // The race clock of this car, in seconds of game time from its first EnableControls (GO).
+    // Laps are timed at the checkpoint crossing that completes them.
+    int boostsUsed() const { return _boostsUsed; }
+    std::optional<float> bestLapSeconds() const { return _bestLap; }
+    // Of the lap under way; 0 before the start, and the last lap's time once the car finished.
+    float currentLapSeconds() const;
+    // From the start to the crossing that completed the car's last lap; nothing before one.
+    std::optional<float> lastLapEndSeconds() const { return _lastLapEnd; }
+
     // Lifecycle.
     void Awake() override;
     void Start() override;
@@ -137,6 +147,9 @@ protected:
 
 private:
     Routine boostTimer();
+    // Game time now: the fixed step's during fixed updates and trigger events, else the frame's.
+    double clock() const;
+    void timeLap();
 
     int _currentLap = 0;
     float _currentSteeringAmount = 0.0f;
@@ -144,6 +157,12 @@ private:
     bool _isPlaying = false;
     bool _isGrounded = false;
     bool _isOnSpeedBoost = false;
+    int _boostsUsed = 0;
+    std::optional<double> _raceStart;
+    double _lapStart = 0.0;
+    std::optional<float> _lastLap;
+    std::optional<float> _bestLap;
+    std::optional<float> _lastLapEnd;
     Event<float>::Subscription _boostClicked;
     Event<>::Subscription _accelerateClicked;
 };

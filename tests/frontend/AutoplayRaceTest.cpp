@@ -181,12 +181,15 @@ TEST_F(AutoplayRun, ARaceThatCannotEndIsAFailureNamingTheCause) {
 TEST_F(AutoplayRun, AnUnfinishedCarHasNoRaceTimeInTheJson) {
     AutoplayRace::Result result;
     result.track = "T";
-    result.cars.push_back({"Ann \"Quick\"", 1, 12, 3, 0, 61.5});
-    result.cars.push_back({"Bo", 2, 0, 2, 1, std::nullopt});
+    result.cars.push_back({"Ann \"Quick\"", 1, 12, 3, 0, 61.5, 2, 19.5f});
+    result.cars.push_back({"Bo", 2, 0, 0, 1, std::nullopt, 0, std::nullopt});
     nlohmann::json j = nlohmann::json::parse(AutoplayRace::json(result));
     EXPECT_EQ(j["cars"][0]["name"], "Ann \"Quick\"");
     EXPECT_EQ(j["cars"][0]["race_seconds"], 61.5);
+    EXPECT_EQ(j["cars"][0]["boosts"], 2);
+    EXPECT_EQ(j["cars"][0]["best_lap_seconds"], 19.5);
     EXPECT_TRUE(j["cars"][1]["race_seconds"].is_null());
+    EXPECT_TRUE(j["cars"][1]["best_lap_seconds"].is_null()) << "no lap completed";
     EXPECT_EQ(j["cars"][1]["respawns"], 1);
 }
 

@@ -60,7 +60,7 @@ void runWindowed(Engine& engine, const Options& options) {
     bool first = true;
     while (!engine.quitRequested() && !g_stop) {
         if (options.frames && static_cast<long>(engine.time().frameCount) >= *options.frames) break;
-        if (options.seconds && engine.time().time >= *options.seconds - 1e-9) break;
+        if (options.seconds && engine.time().unscaledTime >= *options.seconds - 1e-9) break;
         const Clock::time_point start = Clock::now();
         double frameTime = first ? engine.time().headlessFrameTime()
                                  : std::chrono::duration<double>(start - previous).count();
@@ -191,7 +191,7 @@ int runApp(int argc, char** argv, const GameDescription& game) {
     } else {
         while (!engine.quitRequested() && !g_stop) {
             if (options.frames && static_cast<long>(engine.time().frameCount) >= *options.frames) break;
-            if (options.seconds && engine.time().time >= *options.seconds - 1e-9) break;
+            if (options.seconds && engine.time().unscaledTime >= *options.seconds - 1e-9) break;
             engine.frame();
         }
     }

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/Event.h"
 #include "platform/core/FileOps.h"
 #include "platform/core/Log.h"
 #include "platform/scene/ComponentRegistry.h"
@@ -144,6 +145,8 @@ public:
     void setStartSceneOverride(std::string name) { _startSceneOverride = std::move(name); }
     std::optional<std::string> takeStartSceneOverride() { return std::exchange(_startSceneOverride, std::nullopt); }
     bool quitRequested() const { return _quitRequested; }
+    // Raised when the window loses the input focus or the app is sent to the background.
+    Event<> OnFocusLost;
 
     // Runs one engine call into game code, logging what it throws with object, component and
     // operation; returns false when it threw.
@@ -182,6 +185,7 @@ private:
     template <class F>
     void forEachBehaviour(unsigned phase, std::string_view operation, F&& call);
     void fixedStep();
+    void pausedFrame();
     void endOfFrame();
     void destroyMarked();
     void deleteObjects(const std::vector<GameObject*>& roots);

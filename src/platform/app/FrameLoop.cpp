@@ -9,7 +9,9 @@
 //   6. end of frame: destroy what was marked, then a requested scene load replaces the scene.
 // Starts run at the boundary before phases 2 (each step) and 3, so a behaviour created during a
 // frame starts before its first fixed update or update. Game time only moves forward by whole
-// frame times, which is what makes headless runs repeatable.
+// frame times, which is what makes headless runs repeatable. A paused frame (Time::paused at its
+// start) keeps game time still: input, the updates of behaviours that run while paused, the
+// systems (which see a frame time of 0), drawing and the end of frame; nothing else.
 #include <bit>
 
 #include "platform/app/Engine.h"
@@ -35,6 +37,13 @@ void Engine::frame() { frame(_time.headlessFrameTime()); }
 
 void Engine::frame(double frameTime) {
     ++_time.frameCount;
+    _time.unscaledDeltaTime = frameTime;
+    _time.unscaledTime += frameTime;
+    _time.framePaused = _time.paused;
+    if (_time.framePaused) {
+        pausedFrame();
+        return;
+    }
     _time.frameDeltaTime = frameTime;
     _time.time += frameTime;
 
@@ -51,6 +60,19 @@ void Engine::frame(double frameTime) {
     _scheduler.resumeFrame();
     for (const auto& s : _systems) s->onAfterUpdate();
     forEachBehaviour(EngineCalls::lateUpdate, "LateUpdate", [](Behaviour& b) { b.LateUpdate(); });
+    if (!_config.headless)
+        for (const auto& s : _systems) s->onDraw();
+    endOfFrame();
+}
+
+void Engine::pausedFrame() {
+    _time.frameDeltaTime = 0.0;
+    for (const auto& s : _systems) s->onInput();
+    runStarts();
+    forEachBehaviour(EngineCalls::update, "Update", [](Behaviour& b) {
+        if (b.runsWhilePaused) b.Update();
+    });
+    for (const auto& s : _systems) s->onAfterUpdate();
     if (!_config.headless)
         for (const auto& s : _systems) s->onDraw();
     endOfFrame();
@@ -76,8 +98,9 @@ void Engine::runFrames(int count) {
 }
 
 void Engine::runSeconds(double seconds) {
-    double end = _time.time + seconds - 1e-9;
-    while (_time.time < end && !_quitRequested) frame();
+    // Counted in frame time, so that a paused game still gets through its seconds.
+    double end = _time.unscaledTime + seconds - 1e-9;
+    while (_time.unscaledTime < end && !_quitRequested) frame();
 }
 
 }  // namespace dirtline

@@ -61,8 +61,8 @@ int ScriptRunner::run(const std::filesystem::path& file) {
             ++commands;
             // Scene loads and boots take a frame or two: what a line needs may still be on its way.
             auto waitFor = [&](auto&& ready) {
-                double giveUp = _engine.time().time + patienceSeconds;
-                while (!ready() && _engine.time().time < giveUp && !_engine.quitRequested()) _engine.frame();
+                double giveUp = _engine.time().unscaledTime + patienceSeconds;
+                while (!ready() && _engine.time().unscaledTime < giveUp && !_engine.quitRequested()) _engine.frame();
                 return ready();
             };
             auto widget = [&](const std::string& path) -> GameObject& {

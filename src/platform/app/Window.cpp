@@ -135,6 +135,11 @@ void Window::handle(const SDL_Event& event) {
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_RESIZED)
             updateScreenSize();
+        else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST || event.window.event == SDL_WINDOWEVENT_MINIMIZED)
+            _engine.OnFocusLost.Invoke();
+        break;
+    case SDL_APP_WILLENTERBACKGROUND:
+        _engine.OnFocusLost.Invoke();
         break;
     case SDL_KEYDOWN: {
         if (event.key.repeat) break;

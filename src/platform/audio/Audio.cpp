@@ -67,6 +67,7 @@ VoiceState Audio::voiceState(const AudioSource& source) const {
     state.playing = source.isPlaying();
     state.loop = source.loop;
     state.pitch = source.pitch;
+    state.held = _engine.time().framePaused && !source.ignoreListenerPause;
     const float blend = std::clamp(source.spatialBlend, 0.0f, 1.0f);
     glm::vec3 offset = glm::inverse(_listenerRotation) * (source.transform().position() - _listenerPosition);
     const float distance = glm::length(offset);

@@ -17,6 +17,7 @@ struct VoiceState {
     std::uint64_t playId = 0;  // changes at every Play: the voice starts over from the clip's start
     bool playing = false;
     bool loop = false;
+    bool held = false;         // the game is paused: keep the voice where it is until it goes on
     float gain = 1.0f;         // distance attenuation already applied
     float pitch = 1.0f;
     // Toward the source in the listener's own axes (+x right, +y up, +z ahead), at most unit

@@ -20,6 +20,7 @@ void AudioSource::fields(FieldVisitor& v) {
     v("rolloffMode", rolloffMode);
     v("minDistance", minDistance);
     v("maxDistance", maxDistance);
+    v("ignoreListenerPause", ignoreListenerPause);
 }
 
 void AudioSource::operations(OperationTable& ops) {

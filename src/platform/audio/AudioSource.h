@@ -35,6 +35,8 @@ public:
     AudioRolloffMode rolloffMode = AudioRolloffMode::Logarithmic;
     float minDistance = 1.0f;
     float maxDistance = 500.0f;
+    // Plays on while the game is paused (music); every other source is held until it goes on.
+    bool ignoreListenerPause = false;
 
     // Raised once, when this source is destroyed (with its object or alone).
     Event<> OnDestroyed;

@@ -56,10 +56,17 @@ public:
             if (v.playing) alSourceStop(source);
         } else if (state.playId != v.playId && v.clip) {
             alSourceRewind(source);
-            alSourcePlay(source);
+            if (!state.held) alSourcePlay(source);
+        } else if (state.held != v.held && v.clip) {
+            // A paused source plays on from where it was held.
+            if (state.held)
+                alSourcePause(source);
+            else
+                alSourcePlay(source);
         }
         v.playing = state.playing;
         v.playId = state.playId;
+        v.held = state.held;
     }
 
     void destroyVoice(std::uint32_t voice) override {
@@ -76,6 +83,7 @@ private:
         const AudioClip* clip = nullptr;
         std::uint64_t playId = 0;
         bool playing = false;
+        bool held = false;
     };
 
     ALuint buffer(const AudioClip& clip) {

@@ -107,6 +107,10 @@ public:
     int executionOrder() const { return _order; }
     std::uint64_t creationId() const { return _id; }
 
+    // Update runs in paused frames too (with a frame time of 0): for what takes the player out
+    // of a pause. Its fixed and late updates still wait.
+    bool runsWhilePaused = false;
+
 private:
     friend class Engine;
     friend class GameObject;

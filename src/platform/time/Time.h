@@ -1,6 +1,11 @@
 #pragma once
 // The virtual game clock. Each frame advances it by the frame time: measured with a window,
 // exactly 1 / targetFrameRate headless, so a headless run is deterministic.
+//
+// A paused frame leaves game time where it is: it runs no fixed step and no timed sequence, and
+// updates only the behaviours that run while paused (the pause screen). Pausing and resuming take
+// effect at the next frame's start, so a race paused for any number of frames goes on exactly as
+// it would have without the pause.
 #include <cstdint>
 
 namespace dirtline {
@@ -18,6 +23,10 @@ public:
     int targetFrameRate = 60;
     bool vSync = true;
     bool inFixedStep = false;
+    bool paused = false;         // asked for; the next frame on runs paused
+    bool framePaused = false;    // this frame runs paused
+    double unscaledTime = 0.0;   // the sum of all frame times, paused frames included
+    double unscaledDeltaTime = 0.0;
 
     // The frame time, or the fixed step while fixed updates run.
     float deltaTime() const { return static_cast<float>(inFixedStep ? fixedDeltaTime : frameDeltaTime); }
