@@ -1,5 +1,7 @@
 #include "frontend/MainMenu.h"
 
+#include <algorithm>
+
 #include <stdexcept>
 
 #include "platform/anim/Animator.h"
@@ -8,6 +10,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "profile/PlayerStats.h"
 
@@ -38,6 +41,8 @@ void MainMenu::fields(FieldVisitor& v) {
     v("AAToggle", AAToggle);
     v("settingsAmim", settingsAmim);
     v("btnsAmim", btnsAmim);
+    v("opponentNames", opponentNames);
+    v("nameClashText", nameClashText);
 }
 
 void MainMenu::operations(OperationTable& ops) {
@@ -81,7 +86,15 @@ void MainMenu::CheckToggleSettings() {
 
 void MainMenu::BtnInputName() {
     if (!inputField) return;
-    profile().SetName_(inputField->text());
+    // Driver names key the race points and find the player's car, so an opponent's name is refused.
+    const std::string name = inputField->text();
+    const bool clash = std::find(opponentNames.begin(), opponentNames.end(), name) != opponentNames.end();
+    if (nameClashText) {
+        nameClashText->text = clash ? "\"" + name + "\" already races here: choose another name" : "";
+        nameClashText->gameObject().SetActive(clash);
+    }
+    if (clash) return;
+    profile().SetName_(name);
     CanvasGroup& group = required(inputFieldGroup, "inputFieldGroup");
     group.alpha = 0.0f;
     group.blocksRaycasts = false;

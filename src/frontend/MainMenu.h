@@ -13,6 +13,7 @@ class Animator;
 class Button;
 class CanvasGroup;
 class InputField;
+class Text;
 class Toggle;
 
 class MainMenu : public Behaviour {
@@ -33,6 +34,10 @@ public:
     Animator* settingsAmim = nullptr;
     Animator* btnsAmim = nullptr;
     bool settingsIsOpen = false;
+    // The opponents' driver names of the race scenes: refused as the player's name, with
+    // nameClashText saying so under the field.
+    std::vector<std::string> opponentNames;
+    Text* nameClashText = nullptr;
 
     void fields(FieldVisitor& v) override;
     void operations(OperationTable& ops) override;

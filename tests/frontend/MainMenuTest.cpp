@@ -1,5 +1,8 @@
 // The boot scene and the main menu, clicked through the real widgets and frame loop.
+#include <fstream>
+
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "GameFixture.h"
 #include "frontend/MainMenu.h"
@@ -8,6 +11,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/ToggleGroup.h"
 #include "profile/PlayerStats.h"
@@ -63,6 +67,40 @@ TEST_F(MainMenuTest, ConfirmingANameStoresItAndOpensTheChampionshipButtons) {
     click(buttons + "RookieButton");
     EXPECT_EQ(engine->scenes().activeSceneName(), "Menu_Choose_Race_Rookie");
     EXPECT_EQ(PlayerStats::Instance->championshipType, PlayerStats::ChampionshipType::Rookie);
+}
+
+TEST_F(MainMenuTest, AnOpponentsNameIsRefusedWithAMessageUnderTheField) {
+    boot();
+    typeName("Maple");
+    EXPECT_FALSE(store().Exists("Name"));
+    EXPECT_EQ(namePanel().alpha, 1.0f);
+    EXPECT_FALSE(playButtons().blocksRaycasts);
+    ASSERT_NE(engine->Find("Canvas/InputPanel/NameClash"), nullptr);
+    EXPECT_NE(get<Text>("Canvas/InputPanel/NameClash").text.find("Maple"), std::string::npos);
+
+    typeName("Maples");
+    EXPECT_EQ(store().Load<std::string>("Name"), "Maples");
+    EXPECT_EQ(engine->Find("Canvas/InputPanel/NameClash"), nullptr) << "the message goes with the accepted name";
+}
+
+// The name entry refuses the drivers that the race scenes put on the grid; a scene with another
+// roster would let a clash through again.
+TEST_F(MainMenuTest, TheRefusedNamesAreEveryRaceScenesOpponents) {
+    boot();
+    const std::vector<std::string>& refused = get<MainMenu>("MainMenu").opponentNames;
+    int races = 0;
+    for (const std::string& scene : engine->scenes().sceneNames()) {
+        std::ifstream in(std::filesystem::path(DIRTLINE_SOURCE_DATA_DIR) / "scenes" / (scene + ".json"));
+        const nlohmann::json file = nlohmann::json::parse(in, nullptr, true, true);
+        for (const nlohmann::json& object : file["objects"])
+            for (const nlohmann::json& component : object.value("components", nlohmann::json::array()))
+                if (component.value("type", "") == "RaceManager" && component.contains("opponentNames")) {
+                    ++races;
+                    for (const std::string name : component["opponentNames"])
+                        EXPECT_NE(std::find(refused.begin(), refused.end(), name), refused.end()) << scene << ": " << name;
+                }
+    }
+    EXPECT_EQ(races, 11);
 }
 
 TEST_F(MainMenuTest, AnEmptyNameIsStoredAndTheNextLaunchSkipsTheNameEntry) {
