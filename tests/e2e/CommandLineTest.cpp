@@ -1,6 +1,8 @@
 // The executable itself: run modes, the script driver and command-line errors.
 #include <array>
 #include <cstdio>
+#include <fstream>
+#include <map>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -37,6 +39,24 @@ TEST(CommandLine, ScriptedFirstLaunchNamesThePlayerAndOpensTheRookieMenu) {
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("commands passed"), std::string::npos) << run.output;
     EXPECT_EQ(SaveStore(folder).Load<std::string>("Name"), "Ann Driver");
+}
+
+TEST(CommandLine, EscapePausesAScriptedRaceWhoseQuitLeavesEveryStoreFileAsItWas) {
+    std::filesystem::path folder = freshFolder("cli-pause");
+    ASSERT_EQ(runGame("--headless --frames 3 --data-dir " + folder.string()).exitCode, 0);
+    SaveStore(folder).Save(std::string_view("Ann"), "Name");
+    auto files = [&] {
+        std::map<std::string, std::string> out;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            out[entry.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+        }
+        return out;
+    };
+    const auto before = files();
+    GameRun run = runGame("--headless --scene Canada --data-dir " + folder.string() + " --script " + script("pause_quit.txt"));
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(files(), before);
 }
 
 TEST(CommandLine, AFailedExpectationExitsNonZeroNamingTheLine) {

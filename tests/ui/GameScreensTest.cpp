@@ -91,15 +91,45 @@ TEST_F(GameScreens, TheMenuFitsEveryScreenAndTheSettingsSlideInBesideTheButtons)
 
 TEST_F(GameScreens, TheRaceScreenKeepsItsControlsApartOnEveryScreen) {
     raceScreen();
-    for (glm::vec2 screen : screens) {
+    std::vector<glm::vec2> all = screens;
+    // Square windows and phones held upright lay the touch controls along the bottom edge.
+    all.insert(all.end(), {{2340, 1080}, {720, 720}, {1080, 2340}});
+    const std::vector<std::string> touch{"Canvas/TouchLayer/Left", "Canvas/TouchLayer/Right", "Canvas/TouchLayer/Brake",
+                                         "Canvas/TouchLayer/Accelerate", "Canvas/Boost"};
+    const std::vector<std::string> buttons{"Canvas/CameraButton", "Canvas/RespawnButton", "Canvas/PauseButton"};
+    for (glm::vec2 screen : all) {
         engine->setScreenSize(screen);
-        expectApartAndOnScreen({"Canvas/Lights", "Canvas/LapPanel", "Canvas/CameraButton", "Canvas/RespawnButton",
-                                "Canvas/TouchLayer/Left", "Canvas/TouchLayer/Right", "Canvas/TouchLayer/Brake",
-                                "Canvas/TouchLayer/Accelerate", "Canvas/Boost", "Canvas/Boost/Gauge"},
+        engine->frame();
+        std::vector<std::string> shown{"Canvas/Lights", "Canvas/LapPanel", "Canvas/PositionPanel", "Canvas/TimesPanel",
+                                       "Canvas/SpeedPanel", "Canvas/Boost/Gauge"};
+        shown.insert(shown.end(), touch.begin(), touch.end());
+        shown.insert(shown.end(), buttons.begin(), buttons.end());
+        expectApartAndOnScreen(shown, screen);
+        const float shortSide = std::min(screen.x, screen.y);
+        for (const std::string& path : shown) {
+            // Off the very edge, where a phone's rounded corners and bezel swallow touches.
+            const Rect r = rectOf(path);
+            const float margin = shortSide * 0.01f;
+            EXPECT_TRUE(r.min.x >= margin && r.min.y >= margin && r.max.x <= screen.x - margin &&
+                        r.max.y <= screen.y - margin)
+                << path << " at " << describe(screen);
+        }
+        // A thumb needs about a centimetre.
+        for (const std::string& path : touch)
+            EXPECT_GE(rectOf(path).height(), shortSide * 0.1f) << path << " at " << describe(screen);
+        for (const std::string& path : buttons)
+            EXPECT_GE(std::min(rectOf(path).height(), rectOf(path).width()), shortSide * 0.07f) << path << " at " << describe(screen);
+        // The panels that cover the race fit on the screen.
+        for (const char* panel : {"Canvas/EndGamePanel", "Canvas/PausePanel/ResumeButton", "Canvas/PausePanel/QuitButton",
+                                  "Canvas/FinishedBanner"})
+            EXPECT_TRUE(inside(rectOf(panel), screen)) << panel << " at " << describe(screen);
+        expectApartAndOnScreen({"Canvas/PausePanel/Title", "Canvas/PausePanel/ResumeButton",
+                                "Canvas/PausePanel/RestartButton", "Canvas/PausePanel/QuitButton"},
                                screen);
-        expectApartAndOnScreen({"Canvas/EndGamePanel", "Canvas/CameraButton"}, screen);
-        // A thumb needs about a centimetre: at least a tenth of the screen's height.
-        EXPECT_GE(rectOf("Canvas/TouchLayer/Accelerate").height(), screen.y * 0.1f) << describe(screen);
+        expectApartAndOnScreen({"Canvas/EndGamePanel/Table", "Canvas/EndGamePanel/BestLap", "Canvas/EndGamePanel/Place",
+                                "Canvas/EndGamePanel/Prize", "Canvas/EndGamePanel/BackButton",
+                                "Canvas/EndGamePanel/RetryButton"},
+                               screen);
     }
 }
 
