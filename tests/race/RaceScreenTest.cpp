@@ -100,7 +100,14 @@ protected:
             }
             pilot.step();
             engine->frame();
+            if (player().FinalRank() > 0 && !object("Canvas/EndGamePanel").activeSelf()) {
+                // Finished while others race: the banner with the place, until the results.
+                finishedBannerShown = object("Canvas/FinishedBanner").activeSelf() &&
+                                      object("Canvas/FinishedBanner/Place").GetComponent<Text>()->text ==
+                                          "FINISHED " + RaceHud::Ordinal(player().FinalRank());
+            }
         }
+        EXPECT_FALSE(object("Canvas/FinishedBanner").activeSelf()) << "the results replace the banner";
         Outcome out;
         for (BaseController* car : race().finalRanking()) {
             out.order.push_back(car->gameObject().name());
@@ -111,6 +118,7 @@ protected:
     }
 
     std::map<std::string, std::string> before;
+    bool finishedBannerShown = false;
 };
 
 TEST_F(RaceScreen, BoostFromGoOnlyForThePlayersCarAndRefilledInTheBoostTime) {
@@ -198,6 +206,16 @@ TEST_F(RaceScreen, ResumeGoesOnRestartReloadsAndLosingTheFocusPauses) {
     EXPECT_EQ(storeFiles(saveFolder), before);
 }
 
+TEST(RaceHudText, TimesAndPlaces) {
+    EXPECT_EQ(RaceHud::FormatTime(0.0f), "0:00.00");
+    EXPECT_EQ(RaceHud::FormatTime(65.374f), "1:05.37");
+    EXPECT_EQ(RaceHud::FormatTime(59.999f), "1:00.00");
+    EXPECT_EQ(RaceHud::FormatTime(-1.0f), "0:00.00");
+    const std::pair<int, const char*> places[] = {{1, "1st"}, {2, "2nd"}, {3, "3rd"}, {4, "4th"}, {11, "11th"},
+                                                  {12, "12th"}, {13, "13th"}, {21, "21st"}, {22, "22nd"}};
+    for (const auto& [place, text] : places) EXPECT_EQ(RaceHud::Ordinal(place), text);
+}
+
 TEST_F(RaceScreen, TheHudShowsThePlaceAndTheWrongWayHintAfterTwoSecondsAway) {
     enter();
     untilGo();
@@ -267,6 +285,7 @@ TEST_F(RaceScreen, TheResultsShowATableOverATouchLayerThatTakesNoTouches) {
               RaceHud::FormatTime(*ranking.front()->lastLapEndSeconds()));
     // Whatever the place, the panel says something: the prize texts or the scene's own.
     EXPECT_GT(playerPlace, 0);
+    EXPECT_EQ(finishedBannerShown, playerPlace < 8) << "the player came " << playerPlace;
     EXPECT_FALSE(object("Canvas/EndGamePanel/Place").GetComponent<Text>()->text.empty());
     EXPECT_FALSE(object("Canvas/EndGamePanel/Prize").GetComponent<Text>()->text.empty());
 
@@ -296,6 +315,16 @@ TEST_F(RaceScreen, AStoredNameLikeAnOpponentsRacesBesideADistinctOpponent) {
     EXPECT_EQ(player().gameObject().name(), "Maple");
     EXPECT_NE(std::find(names.begin(), names.end(), "Maple 2"), names.end());
     EXPECT_EQ(RaceManager::DistinctName("Maple", {"Maple", "Maple 2"}), "Maple 3");
+
+    // The race scores both under their own names: the player's points stay the player's.
+    untilGo();
+    driveToResults();
+    const StandingsMap standings = store().Load<StandingsMap>("OverallStandingsRookie");
+    EXPECT_EQ(standings.size(), 8u);
+    ASSERT_TRUE(standings.contains("Maple") && standings.contains("Maple 2"));
+    EXPECT_EQ(standings.find("Maple"), player().gameObject().GetComponent<VehicleInformation>()->racePoints);
+    for (const LogEntry& e : Log::entries())
+        EXPECT_NE(e.level, LogLevel::Error) << e.text;
 }
 
 }  // namespace
