@@ -27,6 +27,7 @@ void RaceHud::fields(FieldVisitor& v) {
     v("SpeedFactor", SpeedFactor);
     v("WrongWaySpeed", WrongWaySpeed);
     v("WrongWaySeconds", WrongWaySeconds);
+    v("WrongWayShare", WrongWayShare);
 }
 
 std::string RaceHud::FormatTime(float seconds) {
@@ -80,14 +81,18 @@ void RaceHud::Update() {
 
 void RaceHud::updateWrongWay(const BaseController& car) {
     const float dt = engine().time().deltaTime();
-    const float distance = car.DistanceToNextWaypoint();
-    const float speed = car.Speed();
-    // Driving away: the distance to the next checkpoint grows by most of what the car covers.
-    const bool away = car.IsPlaying() && car.currentWaypoint() == _waypoint && dt > 0.0f && speed > WrongWaySpeed &&
-                      (distance - _distance) / dt > 0.5f * speed;
+    bool away = false;
+    const std::size_t next = static_cast<std::size_t>(car.currentWaypoint());
+    if (car.IsPlaying() && _race && next < _race->Checkpoints.size() && _race->Checkpoints[next]) {
+        glm::vec3 toNext = _race->Checkpoints[next]->transform().position() - car.transform().position();
+        glm::vec3 velocity = car.Velocity();
+        toNext.y = velocity.y = 0.0f;
+        const float speed = glm::length(velocity);
+        // Away: the car's motion carries it off from the next checkpoint by a good share of its speed.
+        away = speed > WrongWaySpeed && glm::length(toNext) > 1e-3f &&
+               glm::dot(velocity, glm::normalize(toNext)) < -WrongWayShare * speed;
+    }
     _wrongFor = away ? _wrongFor + dt : 0.0f;
-    _waypoint = car.currentWaypoint();
-    _distance = distance;
     if (WrongWayHint) WrongWayHint->SetActive(_wrongFor > WrongWaySeconds);
 }
 

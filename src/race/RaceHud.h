@@ -31,6 +31,7 @@ public:
     float SpeedFactor = 3.6f;       // shown speed per world unit a second
     float WrongWaySpeed = 8.0f;     // world units a second below which no hint shows
     float WrongWaySeconds = 2.0f;   // how long the car must drive away before the hint shows
+    float WrongWayShare = 0.3f;     // share of its speed by which the car must move off its next checkpoint
 
     void fields(FieldVisitor& v) override;
     void Start() override;
@@ -51,8 +52,6 @@ private:
     RaceManager* _race = nullptr;
     std::optional<float> _storedBestLap;
     bool _resultsShown = false;
-    int _waypoint = -1;
-    float _distance = 0.0f;
     float _wrongFor = 0.0f;
 };
 

@@ -96,6 +96,7 @@ Rigidbody& BaseController::body() const {
 bool BaseController::drivenByAI() const { return ai && ai->Active; }
 
 float BaseController::Speed() const { return glm::length(body().velocity()); }
+glm::vec3 BaseController::Velocity() const { return body().velocity(); }
 
 void BaseController::Awake() {
     _collider = gameObject().GetComponent<Collider>();

@@ -92,6 +92,7 @@ public:
     void SetCurrentGasPedalAmount(float value) { _currentGasPedalAmount = value; }
     // |velocity| of the car's body.
     virtual float Speed() const;
+    glm::vec3 Velocity() const;
 
     // Progress.
     int CurrentLap() const { return _currentLap; }
