@@ -54,7 +54,14 @@ TEST(AutoplayCommandLine, TheCanadaRaceEndsWithEveryCarInTheJsonLine) {
     for (std::size_t i = 0; i < result["cars"].size(); ++i) {
         const nlohmann::json& car = result["cars"][i];
         EXPECT_EQ(car["place"], i + 1);
-        autopilotFound = autopilotFound || car["name"] == "Autopilot";
+        // Three laps each: every car has a best lap; only the player's car boosts, from GO on.
+        EXPECT_GT(car["best_lap_seconds"].get<double>(), 5.0) << car;
+        if (car["name"] == "Autopilot") {
+            autopilotFound = true;
+            EXPECT_GE(car["boosts"].get<int>(), 1) << car;
+        } else {
+            EXPECT_EQ(car["boosts"], 0) << car;
+        }
     }
     EXPECT_TRUE(autopilotFound) << run.output;
 }

@@ -7,6 +7,8 @@
 
 #include "GameFixture.h"
 #include "frontend/Autopilot.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Random.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Rigidbody.h"
@@ -22,6 +24,7 @@
 #include "race/VehicleInformation.h"
 #include "vehicles/BaseController.h"
 #include "vehicles/BoostPlayer.h"
+#include "vehicles/SoundManager.h"
 
 namespace dirtline::test {
 namespace {
@@ -175,6 +178,16 @@ TEST_F(RaceScreen, PauseStopsGameTimeAndQuitLeavesTheStoreAsItWas) {
     EXPECT_EQ(engine->time().time, time);
     EXPECT_EQ(player().transform().position(), at);
     EXPECT_EQ(player().currentLapSeconds(), lap);
+    // The cars' sounds are held where they were; the music plays on, ducked.
+    Audio& audio = *engine->system<Audio>();
+    AudioSource* music = engine->FindObjectOfType<SoundManager>()->backgroundMusic();
+    ASSERT_NE(music, nullptr);
+    EXPECT_FALSE(audio.voiceState(*music).held);
+    EXPECT_FLOAT_EQ(music->volume, engine->FindObjectOfType<SoundManager>()->MusicVolume * 0.3f);
+    int held = 0;
+    for (AudioSource* source : audio.sources())
+        if (source != music) held += audio.voiceState(*source).held ? 1 : 0;
+    EXPECT_GT(held, 0) << "the engines' sounds";
 
     click("Canvas/PausePanel/QuitButton");
     engine->runFrames(2);
