@@ -28,7 +28,12 @@ if ((${#missing[@]})); then
   fi
 fi
 
+# Under CI (the variable CI set) every compiler warning is an error.
+werror=OFF
+if [[ -n ${CI:-} && ${CI:-} != 0 && ${CI:-} != false ]]; then werror=ON; fi
 if [[ ! -f build/CMakeCache.txt ]]; then
-  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDIRTLINE_WERROR=$werror >/dev/null
+elif ! grep -q "^DIRTLINE_WERROR:BOOL=$werror$" build/CMakeCache.txt; then
+  cmake build -DDIRTLINE_WERROR=$werror >/dev/null
 fi
 cmake --build build --parallel "$(nproc)"

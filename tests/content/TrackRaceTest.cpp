@@ -48,7 +48,6 @@ protected:
         saveFolder = freshFolder(folder);
         Log::clear();
         boot();
-        registerContentComponents(engine->registry());
         PlayerStats::Instance->SetName_("Driver");
         Random::seed(seed);
         // The shipped player template has no driver record and no "Player" tag yet; the race set-up
@@ -138,7 +137,6 @@ protected:
 // lap, or a car there would pass it out of turn.
 TEST_F(TrackRaceTest, TrackCanadaCheckpointsCrossOnlyTheirOwnStretchOfRoad) {
     start();
-    registerContentComponents(engine->registry());
     GameObject& o = engine->createUnactivated("Track", nullptr, false);
     auto* t = o.AddComponent<TrackBuilder>();
     t->track = "canada";
