@@ -64,7 +64,8 @@ protected:
         std::vector<CarResult> results;
         results.reserve(m.Players().size());  // no growth: the respawn counters hold element pointers
         std::vector<std::unique_ptr<Event<>::Subscription>> counting;
-        for (const auto& [position, car] : m.Players()) {
+        for (const auto& entry : m.Players()) {
+            BaseController* car = entry.second;
             results.push_back({car->gameObject().name()});
             auto* solid = dynamic_cast<SolidController*>(car);
             CarResult* r = &results.back();
