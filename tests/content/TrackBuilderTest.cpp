@@ -2,7 +2,7 @@
 // order, what it hands the race manager, and how it refuses bad names and files.
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 #include "content/ContentComponents.h"
 #include "content/TrackBuilder.h"
 #include "content/TrackDescription.h"

@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 #include "content/TrackBuilder.h"
 #include "content/TrackDescription.h"
 #include "frontend/GameComponents.h"

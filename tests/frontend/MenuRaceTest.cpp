@@ -2,7 +2,7 @@
 // the standings table and the two tabs, clicked through the real scenes.
 #include <gtest/gtest.h>
 
-#include "ChampionshipFixture.h"
+#include "support/ChampionshipFixture.h"
 #include "frontend/MenuRace.h"
 #include "platform/tween/TweenSystem.h"
 #include "platform/ui/Button.h"

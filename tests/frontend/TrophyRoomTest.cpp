@@ -2,7 +2,7 @@
 // tables of every championship, and the way back to the main menu.
 #include <gtest/gtest.h>
 
-#include "GameFixture.h"
+#include "support/GameFixture.h"
 #include "frontend/TrophyRoom.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"

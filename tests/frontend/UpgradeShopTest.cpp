@@ -2,7 +2,7 @@
 // stage images, the tuning values raised and the cash taken, exactly as stored.
 #include <gtest/gtest.h>
 
-#include "ChampionshipFixture.h"
+#include "support/ChampionshipFixture.h"
 #include "frontend/UpgradeManager.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "physics/PhysicsScene.h"
+#include "support/PhysicsScene.h"
 #include "platform/scene/SceneLoader.h"
 
 namespace dirtline::test {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "frontend/GameComponents.h"
-#include "platform/TestComponents.h"
+#include "support/TestComponents.h"
 #include "platform/core/Log.h"
 #include "race/RaceManager.h"
 #include "vehicles/SolidController.h"

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "GameFixture.h"
+#include "support/GameFixture.h"
 #include "platform/core/FileOps.h"
 #include "platform/ui/CanvasGroup.h"
 #include "profile/OpponentsStats.h"

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 #include "platform/render/PngFile.h"
 #include "platform/render/Texture.h"
 #include "profile/SaveStore.h"

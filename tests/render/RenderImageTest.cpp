@@ -2,7 +2,7 @@
 // read back and checked. Skipped only where no GL context can be made.
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 #include "platform/app/Engine.h"
 #include "platform/app/Window.h"
 #include "platform/render/AssetLibrary.h"

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "scenery/MobScript.h"
-#include "scenery/SceneryScene.h"
+#include "support/SceneryScene.h"
 
 namespace dirtline::test {
 namespace {

@@ -1,9 +1,9 @@
 // The main menu and the race screen as laid out, at the screen shapes players have, and painted.
 #include <gtest/gtest.h>
 
-#include "GameFixture.h"
-#include "GlSurface.h"
-#include "TestSupport.h"
+#include "support/GameFixture.h"
+#include "support/GlSurface.h"
+#include "support/TestSupport.h"
 #include "platform/render/AssetLibrary.h"
 #include "platform/scene/Resources.h"
 #include "platform/ui/RectTransform.h"

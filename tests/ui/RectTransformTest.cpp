@@ -1,7 +1,7 @@
 // Layout of anchored rectangles inside their parents and the canvas's screen scaling.
 #include <gtest/gtest.h>
 
-#include "ui/UiTestScene.h"
+#include "support/UiTestScene.h"
 
 namespace dirtline::test {
 namespace {

@@ -1,9 +1,9 @@
 // The UI painted through OpenGL into a small offscreen framebuffer, checked pixel by pixel.
 #include <gtest/gtest.h>
 
-#include "GlSurface.h"
-#include "TestSupport.h"
-#include "UiTestScene.h"
+#include "support/GlSurface.h"
+#include "support/TestSupport.h"
+#include "support/UiTestScene.h"
 #include "platform/render/AssetLibrary.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"

@@ -7,7 +7,7 @@
 #include "platform/render/MeshFilter.h"
 #include "vehicles/SkidmarksManager.h"
 #include "vehicles/SolidWheelSkidmarks.h"
-#include "vehicles/VehicleScene.h"
+#include "support/VehicleScene.h"
 
 namespace dirtline::test {
 namespace {

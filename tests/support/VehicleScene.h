@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 #include "ai/VehicleAI.h"
 #include "platform/app/Engine.h"
 #include "platform/physics/Collider.h"

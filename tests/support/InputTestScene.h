@@ -9,7 +9,7 @@
 #include "input/InputManager.h"
 #include "platform/input/Input.h"
 #include "platform/ui/UiEvent.h"
-#include "ui/UiTestScene.h"
+#include "support/UiTestScene.h"
 
 namespace dirtline::test {
 

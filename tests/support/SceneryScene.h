@@ -8,7 +8,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/core/Random.h"
 #include "frontend/GameComponents.h"
-#include "vehicles/VehicleScene.h"
+#include "support/VehicleScene.h"
 
 namespace dirtline::test {
 

@@ -1,6 +1,6 @@
-#include "platform/TestComponents.h"
+#include "support/TestComponents.h"
 
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 
 namespace dirtline::test {
 

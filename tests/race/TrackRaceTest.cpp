@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "GameFixture.h"
+#include "support/GameFixture.h"
 #include "content/ContentComponents.h"
 #include "content/TrackBuilder.h"
 #include "platform/physics/Collider.h"

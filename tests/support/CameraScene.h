@@ -8,7 +8,7 @@
 #include "cameras/CameraController.h"
 #include "cameras/CameraSmoothing.h"
 #include "platform/render/Camera.h"
-#include "vehicles/VehicleScene.h"
+#include "support/VehicleScene.h"
 
 namespace dirtline::test {
 
