@@ -68,6 +68,22 @@ Color gear(glm::vec2 p) {
     return r <= outer && r >= 0.15f ? Color(1.0f) : Color(0.0f);
 }
 
+// Distance from p to the segment a-b.
+float toSegment(glm::vec2 p, glm::vec2 a, glm::vec2 b) {
+    glm::vec2 ab = b - a;
+    float t = glm::clamp(glm::dot(p - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f);
+    return glm::length(p - (a + ab * t));
+}
+
+// A bought shop stage: the stage's box (white, so the image's colour tints it) with a dark check
+// mark that keeps its contrast under any tint.
+Color checkedStage(glm::vec2 p) {
+    if (!inRoundedBox(p, {0.04f, 0.04f}, {0.96f, 0.96f}, 0.12f)) return Color(0.0f);
+    const float stroke = 0.085f;
+    bool check = toSegment(p, {0.24f, 0.52f}, {0.43f, 0.3f}) < stroke || toSegment(p, {0.43f, 0.3f}, {0.78f, 0.74f}) < stroke;
+    return check ? Color(0.05f, 0.05f, 0.05f, 1.0f) : Color(1.0f);
+}
+
 Color circle(glm::vec2 p) { return glm::length(p - glm::vec2(0.5f)) <= 0.5f ? Color(1.0f) : Color(0.0f); }
 
 }  // namespace
@@ -77,6 +93,7 @@ void addUiSprites(SpriteLibrary& sprites) {
         if (name == "padlock") return draw(padlock);
         if (name == "gear") return draw(gear);
         if (name == "circle") return draw(circle);
+        if (name == "stage-bought") return draw(checkedStage);
         return nullptr;
     });
 }
