@@ -126,7 +126,10 @@ const ScreenLayout::Screen menuScreens[] = {
      },
      strip,
      {"Canvas/ShopPanel/Engine/BuyButton", "Canvas/ShopPanel/Suspension/BuyButton"}},
-    {"trophy room", [](ScreenLayout& t) { t.trophyRoom(); }, {}},
+    {"trophy room",
+     [](ScreenLayout& t) { t.trophyRoom(); },
+     {"Canvas/Confetti"},
+     {"Canvas/Podium/CarFirst", "Canvas/Podium/TrophyFirst", "Canvas/Standings/Row8/Name", "Canvas/ReturnButton"}},
 };
 
 // The race screen's own cases; its screens are being rebuilt, so they stay off until they pass
