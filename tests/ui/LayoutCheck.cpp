@@ -10,6 +10,7 @@
 #include "platform/ui/FontAtlas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/TextLayout.h"
 #include "platform/ui/UiStatePose.h"
@@ -93,9 +94,10 @@ private:
     }
 
     void look(GameObject& o, const Rect& rect, bool sliding) {
+        // A slider that cannot be moved is a gauge, not a control; a locked button is still one.
         const Selectable* control = nullptr;
         for (const Selectable* s : o.GetComponents<Selectable>())
-            if (s->enabled()) control = s;
+            if (s->enabled() && (s->interactable || !dynamic_cast<const Slider*>(s))) control = s;
         bool drawn = false;
         for (const Graphic* g : o.GetComponents<Graphic>()) {
             if (!g->enabled()) continue;
