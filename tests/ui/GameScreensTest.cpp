@@ -3,6 +3,7 @@
 
 #include "GameFixture.h"
 #include "GlSurface.h"
+#include "TestSupport.h"
 #include "platform/render/AssetLibrary.h"
 #include "platform/scene/Resources.h"
 #include "platform/ui/RectTransform.h"
@@ -109,7 +110,7 @@ protected:
     static constexpr glm::ivec2 size{1280, 720};
     PaintedScreens() : surface(size) {}
     void SetUp() override {
-        if (!surface.ok()) GTEST_SKIP() << "no OpenGL context here: " << surface.error();
+        if (!surface.ok()) DIRTLINE_SKIP_WITHOUT_DRAWING("no OpenGL context here: " << surface.error());
     }
     void paint() {
         if (!painter) painter = std::make_unique<UiPainter>(*engine);

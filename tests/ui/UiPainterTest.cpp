@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "GlSurface.h"
+#include "TestSupport.h"
 #include "UiTestScene.h"
 #include "platform/render/AssetLibrary.h"
 #include "platform/ui/Button.h"
@@ -26,7 +27,7 @@ protected:
         canvas.GetComponent<Canvas>()->referenceResolution = glm::vec2(size);  // canvas units are pixels
     }
     void SetUp() override {
-        if (!surface.ok()) GTEST_SKIP() << "no OpenGL context here: " << surface.error();
+        if (!surface.ok()) DIRTLINE_SKIP_WITHOUT_DRAWING("no OpenGL context here: " << surface.error());
     }
     void paint() {
         surface.clear(Color(0.0f, 0.0f, 0.0f, 1.0f));
