@@ -13,6 +13,7 @@
 #include "frontend/TabPanel.h"
 #include "frontend/TrackPicture.h"
 #include "frontend/TrophyRoom.h"
+#include "frontend/Confetti.h"
 #include "frontend/UpgradeManager.h"
 #include "frontend/UiSprites.h"
 #include "input/InputComponents.h"
@@ -33,6 +34,7 @@ void registerFrontendComponents(ComponentRegistry& r) {
     r.add<MenuRace>();
     r.add<UpgradeManager>();
     r.add<TrophyRoom>();
+    r.add<Confetti>();
     r.add<TabPanel>();
     r.add<RacePicture>();
 }
