@@ -35,7 +35,7 @@ public:
     GameObject* road = nullptr;
     GameObject* terrain = nullptr;
     GameObject* lombas = nullptr;
-    std::string surface;       // kept for drawing: the engine paints no materials yet
+    std::string surface;       // the road's surface kind; the track picture colours its road by it
     std::string terrainStyle;
     bool built() const { return road != nullptr; }
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "GameFixture.h"
+#include "support/GameFixture.h"
 #include "frontend/MainMenu.h"
 #include "platform/anim/Animator.h"
 #include "platform/ui/Button.h"

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "GameFixture.h"
+#include "support/GameFixture.h"
 #include "frontend/Autopilot.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioSource.h"
@@ -134,8 +134,11 @@ TEST_F(RaceScreen, BoostFromGoOnlyForThePlayersCarAndRefilledInTheBoostTime) {
     press("space");
     EXPECT_TRUE(player().IsOnSpeedBoost());
     EXPECT_EQ(player().boostsUsed(), 1);
-    for (const auto& [position, car] : race().Players())
-        if (car != &player()) EXPECT_EQ(car->boostsUsed(), 0) << car->gameObject().name();
+    for (const auto& [position, car] : race().Players()) {
+        if (car != &player()) {
+            EXPECT_EQ(car->boostsUsed(), 0) << car->gameObject().name();
+        }
+    }
 
     // The profile's default boost time is 64 s: still refilling after 63, full after 64.
     const float boostTime = PlayerStats::Instance->BoostTime();

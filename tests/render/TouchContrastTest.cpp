@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 #include "platform/render/PngFile.h"
 #include "platform/render/Texture.h"
 #include "profile/SaveStore.h"
@@ -56,14 +56,14 @@ TEST(TouchContrast, TheTouchButtonsLabelsStandOutOnThePalestRoad) {
     ASSERT_TRUE(image && image->width() == 1280) << run.output;
 
     // The road under the buttons is pale: what the labels must stand out against.
-    EXPECT_GT(luminance(glm::vec3(image->pixel(560, 620))), 0.45f) << "the screenshot no longer shows the pale road";
-    // The 150-unit round buttons of the 1280 x 720 race screen, 24 from the bottom edge.
+    EXPECT_GT(luminance(glm::vec3(image->pixel(560, 600))), 0.45f) << "the screenshot no longer shows the pale road";
+    // The 150-unit round buttons of the 1280 x 720 race screen, 50 from the bottom edge.
     struct Button {
         const char* name;
         glm::vec2 centre;
     };
-    for (const Button& b : {Button{"Left", {99, 621}}, Button{"Right", {269, 621}}, Button{"Brake", {821, 621}},
-                            Button{"Gas", {991, 621}}}) {
+    for (const Button& b : {Button{"Left", {125, 595}}, Button{"Right", {295, 595}}, Button{"Brake", {795, 595}},
+                            Button{"Gas", {965, 595}}}) {
         const Contrast c = buttonContrast(*image, b.centre, 75.0f);
         EXPECT_GT(c.labelPixels, 150) << b.name << ": the label is gone";
         // 3:1, the usual floor for large bold text.
