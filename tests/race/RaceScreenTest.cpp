@@ -153,6 +153,14 @@ TEST_F(RaceScreen, BoostFromGoOnlyForThePlayersCarAndRefilledInTheBoostTime) {
     EXPECT_EQ(player().boostsUsed(), 2) << "the gamepad's boost button";
 }
 
+TEST_F(RaceScreen, ATouchOnTheBoostButtonRightAfterGoBoosts) {
+    enter();
+    untilGo();
+    click("Canvas/Boost");
+    EXPECT_TRUE(player().IsOnSpeedBoost());
+    EXPECT_EQ(player().boostsUsed(), 1);
+}
+
 TEST_F(RaceScreen, APausedRaceEndsExactlyAsTheSameRaceWithoutAPause) {
     enter();
     untilGo();
