@@ -250,7 +250,7 @@ private:
                 throw Failure("the race on \"" + track + "\" did not end; still racing: " +
                               AutoplayRace::carsStillRacing(*manager));
             frame();
-            if (_engine.FindObjectOfType<RaceManager>() != manager) throw Failure("the race on \"" + track + "\" was left");
+            if (_engine.FirstOfType<RaceManager>() != manager) throw Failure("the race on \"" + track + "\" was left");
             started = started || manager->isPlaying();
         }
         // The results panel lists the drivers in finishing order, one a line.

@@ -156,6 +156,7 @@ void PhysicsWorld::detach(Collider& c) {
             break;
         }
         case Role::Standalone:
+            if (s.object->getUserIndex2() == InGrid) _gridDirty = true;
             _world->removeCollisionObject(s.object.get());
             _standalone[s.slot] = _standalone.back();
             _standalone[s.slot]->state()->slot = s.slot;
@@ -282,6 +283,10 @@ void PhysicsWorld::attachStandalone(Collider& c, Rigidbody* follows) {
     o.setFriction(physics::surfaceFriction);
     o.setUserPointer(&c);
     o.setUserIndex(ColliderTag);
+    if (!follows && s.kind == ShapeKind::Mesh) {
+        o.setUserIndex2(InGrid);
+        _gridDirty = true;
+    }
     // A static object counts as asleep, so Bullet never tests two of them against each other.
     o.setActivationState(follows ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     _world->addCollisionObject(&o, _filter->groupOf(s.layer), _filter->maskOf(s.layer));
@@ -419,6 +424,7 @@ void PhysicsWorld::syncStandalone(Collider& c) {
         s.object->setInterpolationWorldTransform(at);
         _world->updateSingleAabb(s.object.get());
         s.pose = pose;
+        if (s.object->getUserIndex2() == InGrid) _gridDirty = true;
     }
 }
 
@@ -460,9 +466,24 @@ void PhysicsWorld::writeBack() {
 // ---- queries and settings ------------------------------------------------------------------
 
 bool PhysicsWorld::raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit& hit,
-                           std::uint32_t layerMask, bool hitTriggers) {
+                           std::uint32_t layerMask, bool hitTriggers, bool throughGrid) {
     flush();
-    return RayQuery::cast(*_world, origin, direction, maxDistance, hit, layerMask, hitTriggers);
+    if (_gridDirty) rebuildGrid();
+    return RayQuery::cast(*_world, throughGrid ? &_grid : nullptr, origin, direction, maxDistance, hit, layerMask,
+                          hitTriggers);
+}
+
+// Static meshes come with a scene's load and go with it, so the grid is rebuilt whole, once,
+// at the first query after a change.
+void PhysicsWorld::rebuildGrid() {
+    _gridDirty = false;
+    _grid.clear();
+    for (Collider* c : _standalone) {
+        Collider::State& s = *c->state();
+        if (s.object->getUserIndex2() == InGrid)
+            _grid.add(*c, s.object->getWorldTransform(), s.vertexData, s.indexData);
+    }
+    _grid.build();
 }
 
 std::size_t PhysicsWorld::collisionObjectCount() const {

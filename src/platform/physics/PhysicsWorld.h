@@ -10,6 +10,7 @@
 #include "platform/physics/CollisionFilter.h"
 #include "platform/physics/ContactTracker.h"
 #include "platform/physics/RigidbodyState.h"
+#include "platform/physics/StaticMeshGrid.h"
 
 namespace dirtline {
 
@@ -19,6 +20,9 @@ class PhysicsWorld {
 public:
     // What a Bullet object's user index says its user pointer is.
     enum UserTag : int { BodyTag = 1, ColliderTag = 2 };
+    // What a standalone collider's object keeps in its second user index: whether the static
+    // mesh grid holds its triangles, so that ray queries pass it over in Bullet's trees.
+    enum GridTag : int { OutsideGrid = 0, InGrid = 1 };
 
     explicit PhysicsWorld(Engine& engine);
     ~PhysicsWorld();
@@ -40,8 +44,9 @@ public:
     }
 
     void step(float dt);
+    // `throughGrid` false leaves the static meshes to Bullet's own trees, as a check on the grid.
     bool raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit& hit,
-                 std::uint32_t layerMask, bool hitTriggers);
+                 std::uint32_t layerMask, bool hitTriggers, bool throughGrid = true);
 
     void setGravity(const glm::vec3& gravity);
     glm::vec3 gravity() const { return _gravity; }
@@ -80,6 +85,7 @@ private:
     void applyForces(float dt);
     void writeBack();
     void setFilter(btCollisionObject& object, int layer);
+    void rebuildGrid();
 
     Engine& _engine;
     std::unique_ptr<btDefaultCollisionConfiguration> _configuration;
@@ -99,6 +105,8 @@ private:
     std::vector<Collider*> _pendingColliders;
     std::vector<Collider*> _scratch;
     bool _pending = false;
+    StaticMeshGrid _grid;
+    bool _gridDirty = false;
 
     ContactTracker _contacts;
 };

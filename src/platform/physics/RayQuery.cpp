@@ -11,6 +11,7 @@
 
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/ShapeFactory.h"
+#include "platform/physics/StaticMeshGrid.h"
 #include "platform/scene/GameObject.h"
 
 namespace dirtline {
@@ -22,11 +23,13 @@ constexpr float maxRayLength = 1e5f;
 // Hands each broadphase leaf the ray's box reaches to the narrow phase, as the world's own ray
 // test does.
 struct RayLeaves : btDbvt::ICollide {
-    RayLeaves(RayQuery& query, const btVector3& from, const btVector3& to) : query(query), from(from), to(to) {}
+    RayLeaves(RayQuery& query, const btVector3& from, const btVector3& to, bool gridMeshesMet)
+        : query(query), from(from), to(to), gridMeshesMet(gridMeshesMet) {}
     void Process(const btDbvtNode* leaf) override {
         auto* proxy = static_cast<btBroadphaseProxy*>(leaf->data);
-        if (query.m_closestHitFraction == 0 || !query.needsCollision(proxy)) return;
         auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (gridMeshesMet && object->getUserIndex2() == PhysicsWorld::InGrid) return;
+        if (query.m_closestHitFraction == 0 || !query.needsCollision(proxy)) return;
         if (castAgainstBoxes(*object) || castAgainstMesh(*object)) return;
         btTransform fromTransform(btMatrix3x3::getIdentity(), from), toTransform(btMatrix3x3::getIdentity(), to);
         btCollisionWorld::rayTestSingle(fromTransform, toTransform, object, object->getCollisionShape(),
@@ -122,6 +125,7 @@ struct RayLeaves : btDbvt::ICollide {
     }
     RayQuery& query;
     btVector3 from, to;
+    bool gridMeshesMet;
 };
 
 // Whether a tree node's box overlaps the ray's: four lanes at once where the machine has them.
@@ -143,7 +147,7 @@ inline bool overlapsRayBox(const btDbvtVolume& box, const btVector3& rayMin, con
 // are a unit long) lose nothing by it, as their box is the ray, and the walk cost a third less.
 // `direction` is the ray's unit direction, which the caller has at hand.
 void walkBroadphase(const btCollisionWorld& world, const btVector3& from, const btVector3& to,
-                    const btVector3& direction, RayQuery& query) {
+                    const btVector3& direction, RayQuery& query, bool gridMeshesMet) {
     const auto* broadphase = static_cast<const btDbvtBroadphase*>(world.getBroadphase());
     // The walk's stack lives on the call's own stack while the trees are shallow enough, which
     // they nearly always are; a deeper one moves it to the heap.
@@ -160,7 +164,7 @@ void walkBroadphase(const btCollisionWorld& world, const btVector3& from, const 
     btVector3 rayMin = from, rayMax = from;
     rayMin.setMin(to);
     rayMax.setMax(to);
-    RayLeaves leaves(query, from, to);
+    RayLeaves leaves(query, from, to, gridMeshesMet);
     for (const btDbvt& tree : broadphase->m_sets) {
         if (!tree.m_root) continue;
         std::size_t depth = 0;
@@ -189,7 +193,7 @@ void walkBroadphase(const btCollisionWorld& world, const btVector3& from, const 
 
 }  // namespace
 
-bool RayQuery::cast(const btCollisionWorld& world, const glm::vec3& origin, const glm::vec3& direction,
+bool RayQuery::cast(const btCollisionWorld& world, const StaticMeshGrid* grid, const glm::vec3& origin, const glm::vec3& direction,
                     float maxDistance, RaycastHit& hit, std::uint32_t layerMask, bool hitTriggers) {
     hit = RaycastHit{};
     float length = glm::length(direction);
@@ -203,7 +207,13 @@ bool RayQuery::cast(const btCollisionWorld& world, const glm::vec3& origin, cons
     float reach = limit * (1.0f + 1e-5f) + 1e-6f;
     btVector3 from = physics::toBt(origin), to = physics::toBt(origin + unit * reach);
     RayQuery query(from, layerMask, hitTriggers);
-    walkBroadphase(world, from, to, physics::toBt(unit), query);
+    StaticMeshGrid::Hit ground;
+    if (grid && grid->cast(from, to, [&](const Collider& c) { return query.accepts(c); }, ground)) {
+        query.m_closestHitFraction = ground.fraction;
+        query.collider = ground.collider;
+        query.normal = ground.normal;
+    }
+    walkBroadphase(world, from, to, physics::toBt(unit), query, grid != nullptr);
     float distance = query.m_closestHitFraction * reach;
     if (!query.collider || distance > limit * (1.0f + 2e-6f)) return false;
     hit.collider = query.collider;

@@ -12,6 +12,7 @@
 namespace dirtline {
 
 class Collider;
+class StaticMeshGrid;
 
 class RayQuery : public btCollisionWorld::RayResultCallback {
 public:
@@ -22,8 +23,9 @@ public:
         m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     }
 
-    // The closest accepted hit within maxDistance, as Physics::Raycast describes.
-    static bool cast(const btCollisionWorld& world, const glm::vec3& origin, const glm::vec3& direction,
+    // The closest accepted hit within maxDistance, as Physics::Raycast describes. The meshes the
+    // grid holds are met there instead of in Bullet's trees; without a grid Bullet meets them all.
+    static bool cast(const btCollisionWorld& world, const StaticMeshGrid* grid, const glm::vec3& origin, const glm::vec3& direction,
                      float maxDistance, RaycastHit& hit, std::uint32_t layerMask, bool hitTriggers);
 
     bool needsCollision(btBroadphaseProxy* proxy) const override;

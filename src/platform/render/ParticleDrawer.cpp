@@ -75,8 +75,8 @@ ParticleDrawer::~ParticleDrawer() {
 void ParticleDrawer::draw(Engine& engine, const RenderView& view, DrawCounters& counters) {
     _sorted.clear();
     const glm::vec3 forward = glm::normalize(glm::cross(view.right, view.up));
-    for (ParticleSystem* system : engine.FindObjectsOfType<ParticleSystem>()) {
-        if (!system->enabled()) continue;
+    for (ParticleSystem* system : engine.ComponentsOfType<ParticleSystem>()) {
+        if (!system->enabled() || !Engine::isFindable(system->gameObject())) continue;
         for (const ParticleSystem::Particle& p : system->particles()) {
             Color c = system->colorAt(p);
             float size = system->sizeAt(p);

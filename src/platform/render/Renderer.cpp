@@ -26,8 +26,8 @@ const Color noCameraColor{0.08f, 0.09f, 0.1f, 1.0f};
 
 template <class T>
 T* firstEnabled(Engine& engine) {
-    for (T* t : engine.FindObjectsOfType<T>())
-        if (t->enabled()) return t;
+    for (T* t : engine.ComponentsOfType<T>())
+        if (t->enabled() && Engine::isFindable(t->gameObject())) return t;
     return nullptr;
 }
 
@@ -106,8 +106,8 @@ void Renderer::onDraw() {
     if (_keepFrames) _frame.ensure(_size);
 
     std::vector<Camera*> cameras;
-    for (Camera* c : _engine.FindObjectsOfType<Camera>())
-        if (c->enabled()) cameras.push_back(c);
+    for (Camera* c : _engine.ComponentsOfType<Camera>())
+        if (c->enabled() && Engine::isFindable(c->gameObject())) cameras.push_back(c);
     std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
 
     if (!cameras.empty()) _meshes->gather(_engine, _engine.system<ModelLibrary>());
