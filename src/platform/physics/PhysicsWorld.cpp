@@ -99,6 +99,7 @@ void PhysicsWorld::leave(Rigidbody& rb) {
         _bodies[s.slot] = _bodies.back();
         _bodies[s.slot]->state().slot = s.slot;
         _bodies.pop_back();
+        _gridDirty = true;
         s.body.reset();
         s.compound.reset();
         s.colliders.clear();
@@ -156,7 +157,7 @@ void PhysicsWorld::detach(Collider& c) {
             break;
         }
         case Role::Standalone:
-            if (s.object->getUserIndex2() == InGrid) _gridDirty = true;
+            _gridDirty = true;
             _world->removeCollisionObject(s.object.get());
             _standalone[s.slot] = _standalone.back();
             _standalone[s.slot]->state()->slot = s.slot;
@@ -196,6 +197,7 @@ void PhysicsWorld::build(Rigidbody& rb) {
     BodyBuilder::create(rb, _emptyShape);
     s.slot = _bodies.size();
     _bodies.push_back(&rb);
+    _gridDirty = true;    // its body joins the moving list
     s.shapeDirty = true;  // the flush's rebuild adds it to the world
 }
 
@@ -283,10 +285,8 @@ void PhysicsWorld::attachStandalone(Collider& c, Rigidbody* follows) {
     o.setFriction(physics::surfaceFriction);
     o.setUserPointer(&c);
     o.setUserIndex(ColliderTag);
-    if (!follows && s.kind == ShapeKind::Mesh) {
-        o.setUserIndex2(InGrid);
-        _gridDirty = true;
-    }
+    o.setUserIndex2(follows ? OutsideGrid : InGrid);
+    _gridDirty = true;
     // A static object counts as asleep, so Bullet never tests two of them against each other.
     o.setActivationState(follows ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     _world->addCollisionObject(&o, _filter->groupOf(s.layer), _filter->maskOf(s.layer));
@@ -305,8 +305,10 @@ void PhysicsWorld::rebuildBody(Rigidbody& rb) {
     std::vector<Collider*> rejected;
     BodyBuilder::assemble(rb, _emptyShape, rejected);
     for (Collider* c : rejected) makeIdle(*c);
+    setLayerBits(rb);
     _world->addRigidBody(&b, _filter->groupOf(s.layer), _filter->maskOf(s.layer));
     BodyBuilder::applyGravity(rb, _gravity);  // after adding, which sets the world's
+    _movingBoundsStale = true;
 }
 
 void PhysicsWorld::rebuild(Rigidbody& rb) {
@@ -344,6 +346,7 @@ void PhysicsWorld::placeAtTransform(Rigidbody& rb) {
     }
     BodyBuilder::place(rb, pose);
     if (s.body->getBroadphaseHandle()) _world->updateSingleAabb(s.body.get());
+    _movingBoundsStale = true;
 }
 
 Pose PhysicsWorld::objectPose(const Rigidbody& rb) const { return BodyBuilder::objectPose(rb); }
@@ -366,6 +369,7 @@ void PhysicsWorld::step(float dt) {
     _world->stepSimulation(dt, 0, dt);
     for (Rigidbody* rb : _bodies) ContinuousSweep::clamp(*_world, *_filter, *rb);
     writeBack();
+    _movingBoundsStale = true;
     _contacts.collect(*_dispatcher);
     _contacts.dispatch();
 }
@@ -401,7 +405,10 @@ void PhysicsWorld::syncBodies() {
             if (!(local == cs.pose) || !(key == cs.key)) s.shapeDirty = true;
             ++i;
         }
-        if (s.shapeDirty) rebuildBody(*rb);
+        if (s.shapeDirty)
+            rebuildBody(*rb);
+        else
+            setLayerBits(*rb);  // a collider's object may have changed layer
     }
 }
 
@@ -423,8 +430,13 @@ void PhysicsWorld::syncStandalone(Collider& c) {
         s.object->setWorldTransform(at);
         s.object->setInterpolationWorldTransform(at);
         _world->updateSingleAabb(s.object.get());
+        _movingBoundsStale = true;
         s.pose = pose;
-        if (s.object->getUserIndex2() == InGrid) _gridDirty = true;
+        // A static object that moves once may move again: it leaves the grid for good.
+        if (s.object->getUserIndex2() == InGrid) {
+            s.object->setUserIndex2(OutsideGrid);
+            _gridDirty = true;
+        }
     }
 }
 
@@ -469,21 +481,45 @@ bool PhysicsWorld::raycast(const glm::vec3& origin, const glm::vec3& direction, 
                            std::uint32_t layerMask, bool hitTriggers, bool throughGrid) {
     flush();
     if (_gridDirty) rebuildGrid();
-    return RayQuery::cast(*_world, throughGrid ? &_grid : nullptr, origin, direction, maxDistance, hit, layerMask,
-                          hitTriggers);
+    if (_movingBoundsStale) readMovingBounds();
+    return RayQuery::cast(*_world, throughGrid ? &_grid : nullptr, _moving, origin, direction, maxDistance, hit,
+                          layerMask, hitTriggers);
 }
 
-// Static meshes come with a scene's load and go with it, so the grid is rebuilt whole, once,
-// at the first query after a change.
+// Static objects come with a scene's load and go with it, so the grid is rebuilt whole, once,
+// at the first query after a change, and so is the short list of what moves.
 void PhysicsWorld::rebuildGrid() {
     _gridDirty = false;
     _grid.clear();
+    _moving.clear();
+    for (Rigidbody* rb : _bodies) _moving.push_back({{}, {}, rb->state().body.get()});
     for (Collider* c : _standalone) {
         Collider::State& s = *c->state();
-        if (s.object->getUserIndex2() == InGrid)
+        if (s.object->getUserIndex2() != InGrid)
+            _moving.push_back({{}, {}, s.object.get()});
+        else if (s.kind == ShapeKind::Mesh)
             _grid.add(*c, s.object->getWorldTransform(), s.vertexData, s.indexData);
+        else
+            _grid.add(*s.object);
     }
     _grid.build();
+    _movingBoundsStale = true;
+}
+
+// An object outside the world's broadphase (a body between its rebuilds) gets bounds no ray meets.
+void PhysicsWorld::readMovingBounds() {
+    _movingBoundsStale = false;
+    for (RayTarget& t : _moving) {
+        const btBroadphaseProxy* proxy = t.object->getBroadphaseHandle();
+        t.lo = proxy ? proxy->m_aabbMin : btVector3(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+        t.hi = proxy ? proxy->m_aabbMax : btVector3(-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT);
+    }
+}
+
+void PhysicsWorld::setLayerBits(Rigidbody& rb) {
+    std::uint32_t bits = 0;
+    for (Collider* c : rb.state().colliders) bits |= layerBit(c->gameObject().layer() & 31);
+    rb.state().body->setUserIndex3(static_cast<int>(bits));
 }
 
 std::size_t PhysicsWorld::collisionObjectCount() const {

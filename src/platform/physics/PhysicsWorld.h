@@ -9,6 +9,7 @@
 #include "platform/physics/ColliderState.h"
 #include "platform/physics/CollisionFilter.h"
 #include "platform/physics/ContactTracker.h"
+#include "platform/physics/RayQuery.h"
 #include "platform/physics/RigidbodyState.h"
 #include "platform/physics/StaticMeshGrid.h"
 
@@ -21,7 +22,8 @@ public:
     // What a Bullet object's user index says its user pointer is.
     enum UserTag : int { BodyTag = 1, ColliderTag = 2 };
     // What a standalone collider's object keeps in its second user index: whether the static
-    // mesh grid holds its triangles, so that ray queries pass it over in Bullet's trees.
+    // grid holds it (static and never moved since it joined), or rays meet it in the moving list.
+    // A body's third user index holds the layer bits of its colliders, so a ray can pass by it.
     enum GridTag : int { OutsideGrid = 0, InGrid = 1 };
 
     explicit PhysicsWorld(Engine& engine);
@@ -44,7 +46,7 @@ public:
     }
 
     void step(float dt);
-    // `throughGrid` false leaves the static meshes to Bullet's own trees, as a check on the grid.
+    // `throughGrid` false leaves everything to Bullet's own trees, as a check on the grid.
     bool raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit& hit,
                  std::uint32_t layerMask, bool hitTriggers, bool throughGrid = true);
 
@@ -86,6 +88,8 @@ private:
     void writeBack();
     void setFilter(btCollisionObject& object, int layer);
     void rebuildGrid();
+    void readMovingBounds();
+    void setLayerBits(Rigidbody& body);
 
     Engine& _engine;
     std::unique_ptr<btDefaultCollisionConfiguration> _configuration;
@@ -106,7 +110,9 @@ private:
     std::vector<Collider*> _scratch;
     bool _pending = false;
     StaticMeshGrid _grid;
+    std::vector<RayTarget> _moving;  // what rays meet outside the grid: bodies, followers
     bool _gridDirty = false;
+    bool _movingBoundsStale = true;  // a step or a teleport moved them since they were read
 
     ContactTracker _contacts;
 };

@@ -11,14 +11,19 @@ namespace {
 constexpr float boundsSlack = 0.01f;
 // Cells beyond this many a side would make a huge, nearly empty grid of a world spread far
 // apart; the cells grow instead.
-constexpr int maxCellsPerSide = 4096;
+constexpr int maxCellsPerSide = 1024;
 
 }  // namespace
 
 void StaticMeshGrid::clear() {
     _triangles.clear();
+    _objects.clear();
+    _objectBounds.clear();
+    _outside.clear();
     _cellStart.clear();
     _cellTriangles.clear();
+    _objectStart.clear();
+    _cellObjects.clear();
     _columns = _rows = 0;
 }
 
@@ -34,63 +39,85 @@ void StaticMeshGrid::add(Collider& collider, const btTransform& shapeWorld, cons
     }
 }
 
+void StaticMeshGrid::add(btCollisionObject& object) {
+    btVector3 lo, hi;
+    object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
+    _objects.push_back(&object);
+    _objectBounds.push_back({lo.x() - boundsSlack, lo.z() - boundsSlack, hi.x() + boundsSlack, hi.z() + boundsSlack});
+}
+
+void StaticMeshGrid::cellRange(const Bounds& b, int& c0, int& c1, int& r0, int& r1) const {
+    c0 = std::clamp(static_cast<int>(std::floor((b.x0 - _minX) / _cellSize)), 0, _columns - 1);
+    c1 = std::clamp(static_cast<int>(std::floor((b.x1 - _minX) / _cellSize)), 0, _columns - 1);
+    r0 = std::clamp(static_cast<int>(std::floor((b.z0 - _minZ) / _cellSize)), 0, _rows - 1);
+    r1 = std::clamp(static_cast<int>(std::floor((b.z1 - _minZ) / _cellSize)), 0, _rows - 1);
+}
+
 void StaticMeshGrid::build() {
     _cellStart.clear();
     _cellTriangles.clear();
+    _objectStart.clear();
+    _cellObjects.clear();
+    _outside.clear();
+    _seen.assign(_objects.size(), 0u);
+    _ray = 0;
     _columns = _rows = 0;
-    if (_triangles.empty()) return;
-    float minX = 3.0e38f, minZ = 3.0e38f, maxX = -3.0e38f, maxZ = -3.0e38f;
-    for (const Triangle& t : _triangles)
-        for (const btVector3* v : {&t.v0, &t.v1, &t.v2}) {
-            minX = std::min(minX, v->x());
-            maxX = std::max(maxX, v->x());
-            minZ = std::min(minZ, v->z());
-            maxZ = std::max(maxZ, v->z());
-        }
-    _minX = minX - boundsSlack;
-    _minZ = minZ - boundsSlack;
-    float size = cellSize;
-    _columns = std::max(1, static_cast<int>(std::ceil((maxX + boundsSlack - _minX) / size)));
-    _rows = std::max(1, static_cast<int>(std::ceil((maxZ + boundsSlack - _minZ) / size)));
-    if (_columns > maxCellsPerSide || _rows > maxCellsPerSide) {
-        float grow = static_cast<float>(std::max(_columns, _rows)) / maxCellsPerSide;
-        size *= grow;
-        _columns = std::min(maxCellsPerSide, static_cast<int>(std::ceil((maxX + boundsSlack - _minX) / size)));
-        _rows = std::min(maxCellsPerSide, static_cast<int>(std::ceil((maxZ + boundsSlack - _minZ) / size)));
-    }
-    _cellSize = size;
 
-    // Two passes over the same cell ranges: count, then fill.
-    auto cellRange = [&](const Triangle& t, int& c0, int& c1, int& r0, int& r1) {
-        float x0 = std::min({t.v0.x(), t.v1.x(), t.v2.x()}) - boundsSlack - _minX;
-        float x1 = std::max({t.v0.x(), t.v1.x(), t.v2.x()}) + boundsSlack - _minX;
-        float z0 = std::min({t.v0.z(), t.v1.z(), t.v2.z()}) - boundsSlack - _minZ;
-        float z1 = std::max({t.v0.z(), t.v1.z(), t.v2.z()}) + boundsSlack - _minZ;
-        c0 = std::clamp(static_cast<int>(std::floor(x0 / _cellSize)), 0, _columns - 1);
-        c1 = std::clamp(static_cast<int>(std::floor(x1 / _cellSize)), 0, _columns - 1);
-        r0 = std::clamp(static_cast<int>(std::floor(z0 / _cellSize)), 0, _rows - 1);
-        r1 = std::clamp(static_cast<int>(std::floor(z1 / _cellSize)), 0, _rows - 1);
-    };
+    std::vector<Bounds> triangleBounds;
+    triangleBounds.reserve(_triangles.size());
+    for (const Triangle& t : _triangles)
+        triangleBounds.push_back({std::min({t.v0.x(), t.v1.x(), t.v2.x()}) - boundsSlack,
+                                  std::min({t.v0.z(), t.v1.z(), t.v2.z()}) - boundsSlack,
+                                  std::max({t.v0.x(), t.v1.x(), t.v2.x()}) + boundsSlack,
+                                  std::max({t.v0.z(), t.v1.z(), t.v2.z()}) + boundsSlack});
+    // The cells cover the ground's triangles; a world without any covers its objects instead.
+    // Objects reaching past the cells (a wide kill volume under a track) are met by every ray.
+    const std::vector<Bounds>& covered = triangleBounds.empty() ? _objectBounds : triangleBounds;
+    if (covered.empty()) return;
+    Bounds all{3.0e38f, 3.0e38f, -3.0e38f, -3.0e38f};
+    for (const Bounds& b : covered)
+        all = {std::min(all.x0, b.x0), std::min(all.z0, b.z0), std::max(all.x1, b.x1), std::max(all.z1, b.z1)};
+    _minX = all.x0;
+    _minZ = all.z0;
+    const float width = all.x1 - all.x0, depth = all.z1 - all.z0;
+    _cellSize = std::max({cellSize, width / maxCellsPerSide, depth / maxCellsPerSide});
+    _columns = std::clamp(static_cast<int>(std::ceil(width / _cellSize)), 1, maxCellsPerSide);
+    _rows = std::clamp(static_cast<int>(std::ceil(depth / _cellSize)), 1, maxCellsPerSide);
+    const float maxX = _minX + _columns * _cellSize, maxZ = _minZ + _rows * _cellSize;
+
     const std::size_t cells = static_cast<std::size_t>(_columns) * static_cast<std::size_t>(_rows);
-    _cellStart.assign(cells + 1, 0);
-    for (const Triangle& t : _triangles) {
-        int c0, c1, r0, r1;
-        cellRange(t, c0, c1, r0, r1);
-        for (int r = r0; r <= r1; ++r)
-            for (int c = c0; c <= c1; ++c) ++_cellStart[static_cast<std::size_t>(r) * _columns + c + 1];
+    // Counts, then fills, the cells of each item's bounds.
+    auto sort = [&](const std::vector<Bounds>& bounds, const std::vector<std::uint32_t>& items,
+                    std::vector<std::uint32_t>& start, std::vector<std::uint32_t>& lists) {
+        start.assign(cells + 1, 0);
+        for (std::uint32_t i : items) {
+            int c0, c1, r0, r1;
+            cellRange(bounds[i], c0, c1, r0, r1);
+            for (int r = r0; r <= r1; ++r)
+                for (int c = c0; c <= c1; ++c) ++start[static_cast<std::size_t>(r) * _columns + c + 1];
+        }
+        for (std::size_t c = 0; c < cells; ++c) start[c + 1] += start[c];
+        lists.resize(start[cells]);
+        std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
+        for (std::uint32_t i : items) {
+            int c0, c1, r0, r1;
+            cellRange(bounds[i], c0, c1, r0, r1);
+            for (int r = r0; r <= r1; ++r)
+                for (int c = c0; c <= c1; ++c) lists[fill[static_cast<std::size_t>(r) * _columns + c]++] = i;
+        }
+    };
+    std::vector<std::uint32_t> triangles(_triangles.size()), inside;
+    for (std::uint32_t i = 0; i < triangles.size(); ++i) triangles[i] = i;
+    for (std::uint32_t i = 0; i < _objects.size(); ++i) {
+        const Bounds& b = _objectBounds[i];
+        bool within = b.x0 >= _minX && b.z0 >= _minZ && b.x1 <= maxX && b.z1 <= maxZ;
+        (within ? inside : _outside).push_back(i);
     }
-    for (std::size_t c = 0; c < cells; ++c) _cellStart[c + 1] += _cellStart[c];
-    _cellTriangles.resize(_cellStart[cells]);
-    std::vector<std::uint32_t> fill(_cellStart.begin(), _cellStart.end() - 1);
-    for (std::uint32_t i = 0; i < _triangles.size(); ++i) {
-        int c0, c1, r0, r1;
-        cellRange(_triangles[i], c0, c1, r0, r1);
-        for (int r = r0; r <= r1; ++r)
-            for (int c = c0; c <= c1; ++c) _cellTriangles[fill[static_cast<std::size_t>(r) * _columns + c]++] = i;
-    }
+    sort(triangleBounds, triangles, _cellStart, _cellTriangles);
+    sort(_objectBounds, inside, _objectStart, _cellObjects);
 }
 
-bool StaticMeshGrid::intersect(const Triangle& t, const btVector3& from, const btVector3& to, float& fraction,
+bool StaticMeshGrid::intersect(const Triangle& t, const btVector3& from, const btVector3& to, btScalar& fraction,
                                btVector3& normal) {
     const btVector3& n = t.normal;
     const btScalar plane = n.dot(t.v0);

@@ -6,7 +6,8 @@
 // thin road quads has many overlapping boxes to walk. A triangle is listed in every cell its
 // bounds reach, and is tested exactly as Bullet's own ray-triangle test does (same edge
 // tolerance, both faces, the normal turned toward the ray's start), so the two agree apart from
-// float rounding at triangle edges.
+// float rounding at triangle edges. The other static objects (boxes, trigger volumes) are
+// listed by their bounds, so that a ray never walks Bullet's trees for anything static.
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -27,69 +28,74 @@ public:
     // Adds the collider's triangles, placed at `shapeWorld` (its collision object's transform).
     void add(Collider& collider, const btTransform& shapeWorld, const std::vector<btScalar>& vertices,
              const std::vector<int>& indices);
-    // Sorts what was added into the cells; queries see the meshes from here on.
+    // Adds any other static object (a box, a trigger volume, a height field) by its bounds: the
+    // ray meets it through the caller's own narrow phase, once a ray however many cells it spans.
+    void add(btCollisionObject& object);
+    // Sorts what was added into the cells; queries see it from here on.
     void build();
-    bool empty() const { return _triangles.empty(); }
+    bool empty() const { return _triangles.empty() && _objects.empty(); }
 
-    struct Hit {
-        float fraction = 1.0f;  // along from..to; only hits nearer than its value on entry count
-        btVector3 normal{0.0f, 0.0f, 0.0f};
-        Collider* collider = nullptr;
-    };
-    // The nearest hit on the segment from..to closer than `hit.fraction`, among the colliders
-    // `accepts` takes. False, with `hit` untouched, when there is none.
-    template <class Accepts>
-    bool cast(const btVector3& from, const btVector3& to, Accepts&& accepts, Hit& hit) const;
+    // Walks the segment from..to. `best` is the fraction of the nearest hit so far, which the
+    // caller lowers as it finds hits: `triangle(collider, fraction, normal)` is offered each
+    // triangle hit nearer than `best` (the normal unit length, toward `from`), and
+    // `object(collisionObject)` each object whose cells the segment crosses before `best`.
+    template <class TriangleHit, class ObjectMet>
+    void cast(const btVector3& from, const btVector3& to, const btScalar& best, TriangleHit&& triangle,
+              ObjectMet&& object) const;
 
 private:
     struct Triangle {
         btVector3 v0, v1, v2, normal;  // normal: the unnormalised cross product of the edges
         Collider* collider;
     };
+    struct Bounds {
+        float x0, z0, x1, z1;
+    };
 
     // The nearest hit on `triangle` closer than `fraction`, as Bullet's ray test finds it.
-    static bool intersect(const Triangle& triangle, const btVector3& from, const btVector3& to, float& fraction,
+    static bool intersect(const Triangle& triangle, const btVector3& from, const btVector3& to, btScalar& fraction,
                           btVector3& normal);
-    template <class Accepts>
-    void castCell(int cell, const btVector3& from, const btVector3& to, Accepts& accepts, Hit& hit,
-                  bool& found) const;
+    void cellRange(const Bounds& bounds, int& c0, int& c1, int& r0, int& r1) const;
+    bool meets(std::uint32_t object) const {
+        if (_seen[object] == _ray) return false;
+        _seen[object] = _ray;
+        return true;
+    }
 
     std::vector<Triangle> _triangles;
+    std::vector<btCollisionObject*> _objects;
+    std::vector<Bounds> _objectBounds;
+    std::vector<std::uint32_t> _outside;  // objects reaching beyond the cells: met by every ray
     float _minX = 0.0f, _minZ = 0.0f, _cellSize = cellSize;
     int _columns = 0, _rows = 0;
-    std::vector<std::uint32_t> _cellStart;  // cell c lists _cellTriangles[_cellStart[c] .. _cellStart[c + 1])
-    std::vector<std::uint32_t> _cellTriangles;
+    // Cell c lists _cellTriangles[_cellStart[c] .. _cellStart[c + 1]), and the same for objects.
+    std::vector<std::uint32_t> _cellStart, _cellTriangles, _objectStart, _cellObjects;
+    // Which ray last met each object, so that a ray crossing many of its cells meets it once.
+    mutable std::vector<std::uint32_t> _seen;
+    mutable std::uint32_t _ray = 0;
 };
 
-template <class Accepts>
-void StaticMeshGrid::castCell(int cell, const btVector3& from, const btVector3& to, Accepts& accepts, Hit& hit,
-                              bool& found) const {
-    for (std::uint32_t i = _cellStart[cell], end = _cellStart[cell + 1]; i < end; ++i) {
-        const Triangle& t = _triangles[_cellTriangles[i]];
-        float fraction = hit.fraction;
-        btVector3 normal;
-        if (!intersect(t, from, to, fraction, normal) || !accepts(*t.collider)) continue;
-        hit.fraction = fraction;
-        hit.normal = normal;
-        hit.collider = t.collider;
-        found = true;
+// Walks the cells the segment's ground track crosses, nearest first, and stops once the nearest
+// hit so far lies before the next cell: no later cell can hold a nearer one.
+template <class TriangleHit, class ObjectMet>
+void StaticMeshGrid::cast(const btVector3& from, const btVector3& to, const btScalar& best, TriangleHit&& triangle,
+                          ObjectMet&& object) const {
+    if (++_ray == 0) {  // the stamps wrapped: start them afresh
+        std::fill(_seen.begin(), _seen.end(), 0u);
+        _ray = 1;
     }
-}
-
-// Walks the cells the segment's ground track crosses, nearest first, and stops after the cell
-// in which the nearest hit so far lies: no later cell can hold a nearer one.
-template <class Accepts>
-bool StaticMeshGrid::cast(const btVector3& from, const btVector3& to, Accepts&& accepts, Hit& hit) const {
-    if (_triangles.empty()) return false;
+    for (std::uint32_t i : _outside)
+        if (meets(i)) object(*_objects[i]);
+    if (_columns == 0) return;
     const float dx = to.x() - from.x(), dz = to.z() - from.z();
-    // The part of the segment over the grid's area, as fractions t0..t1.
-    float t0 = 0.0f, t1 = hit.fraction;
+    // The part of the segment over the cells, as fractions t0..t1.
+    float t0 = 0.0f, t1 = 1.0f;
     const float lo[2] = {_minX, _minZ};
     const float hi[2] = {_minX + _columns * _cellSize, _minZ + _rows * _cellSize};
     const float start[2] = {from.x(), from.z()}, delta[2] = {dx, dz};
     for (int a = 0; a < 2; ++a) {
         if (delta[a] == 0.0f) {
-            if (start[a] < lo[a] || start[a] > hi[a]) return false;
+            if (start[a] < lo[a] || start[a] > hi[a]) return;
             continue;
         }
         float inverse = 1.0f / delta[a];
@@ -98,7 +104,7 @@ bool StaticMeshGrid::cast(const btVector3& from, const btVector3& to, Accepts&& 
         t0 = std::max(t0, near);
         t1 = std::min(t1, far);
     }
-    if (t0 > t1) return false;
+    if (t0 > t1 || t0 >= best) return;
     const float enterX = from.x() + dx * t0 - _minX, enterZ = from.z() + dz * t0 - _minZ;
     int column = std::clamp(static_cast<int>(enterX / _cellSize), 0, _columns - 1);
     int row = std::clamp(static_cast<int>(enterZ / _cellSize), 0, _rows - 1);
@@ -116,11 +122,18 @@ bool StaticMeshGrid::cast(const btVector3& from, const btVector3& to, Accepts&& 
         float boundary = _minZ + static_cast<float>(row + (dz > 0 ? 1 : 0)) * _cellSize;
         nextZ = (boundary - from.z()) / dz;
     }
-    bool found = false;
     for (;;) {
-        castCell(row * _columns + column, from, to, accepts, hit, found);
+        const std::size_t cell = static_cast<std::size_t>(row) * static_cast<std::size_t>(_columns) + column;
+        for (std::uint32_t i = _objectStart[cell], end = _objectStart[cell + 1]; i < end; ++i)
+            if (meets(_cellObjects[i])) object(*_objects[_cellObjects[i]]);
+        for (std::uint32_t i = _cellStart[cell], end = _cellStart[cell + 1]; i < end; ++i) {
+            const Triangle& t = _triangles[_cellTriangles[i]];
+            btScalar fraction = best;
+            btVector3 normal;
+            if (intersect(t, from, to, fraction, normal)) triangle(*t.collider, fraction, normal.normalized());
+        }
         const float leave = std::min(nextX, nextZ);
-        if (leave >= t1 || (found && hit.fraction <= leave)) break;
+        if (leave >= t1 || best <= leave) break;
         if (nextX < nextZ) {
             column += stepColumn;
             nextX += spanX;
@@ -131,8 +144,6 @@ bool StaticMeshGrid::cast(const btVector3& from, const btVector3& to, Accepts&& 
             if (row < 0 || row >= _rows) break;
         }
     }
-    if (found) hit.normal.safeNormalize();
-    return found;
 }
 
 }  // namespace dirtline
