@@ -6,6 +6,7 @@
 #include "content/ContentComponents.h"
 #include "content/ContentInstall.h"
 #include "frontend/GetFocusOnEnable.h"
+#include "frontend/GraphicsSetting.h"
 #include "frontend/MainMenu.h"
 #include "frontend/MenuRace.h"
 #include "frontend/Preload.h"
@@ -32,6 +33,7 @@ void registerGameComponents(Engine& engine) {
     r.add<OpponentsStats>(-100);
     r.add<Preload>();
     r.add<MainMenu>();
+    r.add<GraphicsSetting>();
     r.add<GetFocusOnEnable>();
     r.add<MenuRace>();
     r.add<UpgradeManager>();
