@@ -40,6 +40,7 @@ PhysicsWorld::PhysicsWorld(Engine& engine)
     _world->getPairCache()->setOverlapFilterCallback(_filter.get());
     // Static objects only move when a Transform does; the step re-bounds them then.
     _world->setForceUpdateAllAabbs(false);
+    _dispatcher->setNearCallback(&PhysicsWorld::nearCallback);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -365,8 +366,11 @@ void PhysicsWorld::step(float dt) {
         }
     }
     flush();
+    if (_gridDirty) rebuildGrid();
     applyForces(dt);
+    _stepping = this;
     _world->stepSimulation(dt, 0, dt);
+    _stepping = nullptr;
     for (Rigidbody* rb : _bodies) ContinuousSweep::clamp(*_world, *_filter, *rb);
     writeBack();
     _movingBoundsStale = true;
@@ -514,6 +518,34 @@ void PhysicsWorld::readMovingBounds() {
         t.lo = proxy ? proxy->m_aabbMin : btVector3(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
         t.hi = proxy ? proxy->m_aabbMax : btVector3(-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT);
     }
+}
+
+// A car rides on its wheel rays with its body well clear of the road, yet its bounds overlap the
+// road's and the terrain's, so Bullet would test its boxes against every nearby triangle each
+// step to find no contact. Where the grid shows every triangle under the body's bounds lower
+// than the bounds by more than any contact reaches, the pair is passed over, and what its
+// manifold still held from an earlier touch is dropped, as the narrow phase would have done.
+void PhysicsWorld::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                const btDispatcherInfo& info) {
+    constexpr float clearance = 0.1f;  // beyond the margins and the contact breaking threshold
+    if (_stepping && pair.m_algorithm) {
+        auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        auto isMesh = [](const btCollisionObject* o) {
+            return o->getUserIndex() == ColliderTag && o->getUserIndex2() == InGrid &&
+                   o->getCollisionShape()->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE;
+        };
+        const btBroadphaseProxy* body = isMesh(a) && b->getUserIndex() == BodyTag   ? pair.m_pProxy1
+                                        : isMesh(b) && a->getUserIndex() == BodyTag ? pair.m_pProxy0
+                                                                                    : nullptr;
+        if (body && body->m_aabbMin.y() > _stepping->_grid.highestUnder(body->m_aabbMin, body->m_aabbMax) + clearance) {
+            btManifoldArray manifolds;
+            pair.m_algorithm->getAllContactManifolds(manifolds);
+            for (int i = 0; i < manifolds.size(); ++i) manifolds[i]->clearManifold();
+            return;
+        }
+    }
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 
 void PhysicsWorld::setLayerBits(Rigidbody& rb) {

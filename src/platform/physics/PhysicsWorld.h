@@ -88,6 +88,9 @@ private:
     void writeBack();
     void setFilter(btCollisionObject& object, int layer);
     void rebuildGrid();
+    // Bullet's narrow phase for one pair, passed over for a body held clear above the static
+    // meshes (a car on its wheels): see the definition.
+    static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
     void readMovingBounds();
     void setLayerBits(Rigidbody& body);
 
@@ -110,6 +113,7 @@ private:
     std::vector<Collider*> _scratch;
     bool _pending = false;
     StaticMeshGrid _grid;
+    inline static const PhysicsWorld* _stepping = nullptr;  // the world in stepSimulation, for its callback
     std::vector<RayTarget> _moving;  // what rays meet outside the grid: bodies, followers
     bool _gridDirty = false;
     bool _movingBoundsStale = true;  // a step or a teleport moved them since they were read

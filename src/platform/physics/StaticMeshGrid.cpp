@@ -115,6 +115,26 @@ void StaticMeshGrid::build() {
     }
     sort(triangleBounds, triangles, _cellStart, _cellTriangles);
     sort(_objectBounds, inside, _objectStart, _cellObjects);
+    _cellTop.assign(cells, -3.0e38f);
+    for (std::size_t c = 0; c < cells; ++c)
+        for (std::uint32_t i = _cellStart[c]; i < _cellStart[c + 1]; ++i) {
+            const Triangle& t = _triangles[_cellTriangles[i]];
+            _cellTop[c] = std::max({_cellTop[c], t.v0.y(), t.v1.y(), t.v2.y()});
+        }
+}
+
+float StaticMeshGrid::highestUnder(const btVector3& lo, const btVector3& hi) const {
+    constexpr float unknown = 3.0e38f;
+    if (_columns == 0) return _triangles.empty() ? -unknown : unknown;
+    if (lo.x() < _minX || lo.z() < _minZ || hi.x() > _minX + _columns * _cellSize ||
+        hi.z() > _minZ + _rows * _cellSize)
+        return unknown;
+    int c0, c1, r0, r1;
+    cellRange({lo.x(), lo.z(), hi.x(), hi.z()}, c0, c1, r0, r1);
+    float top = -unknown;
+    for (int r = r0; r <= r1; ++r)
+        for (int c = c0; c <= c1; ++c) top = std::max(top, _cellTop[static_cast<std::size_t>(r) * _columns + c]);
+    return top;
 }
 
 bool StaticMeshGrid::intersect(const Triangle& t, const btVector3& from, const btVector3& to, btScalar& fraction,

@@ -35,6 +35,11 @@ public:
     void build();
     bool empty() const { return _triangles.empty() && _objects.empty(); }
 
+    // The highest point of any triangle listed in the cells under the box from lo to hi (only its
+    // x and z count); +infinity where the box reaches past the cells. A body whose bounds stay
+    // above it cannot touch the meshes.
+    float highestUnder(const btVector3& lo, const btVector3& hi) const;
+
     // Walks the segment from..to. `best` is the fraction of the nearest hit so far, which the
     // caller lowers as it finds hits: `triangle(collider, fraction, normal)` is offered each
     // triangle hit nearer than `best` (the normal unit length, toward `from`), and
@@ -70,6 +75,7 @@ private:
     int _columns = 0, _rows = 0;
     // Cell c lists _cellTriangles[_cellStart[c] .. _cellStart[c + 1]), and the same for objects.
     std::vector<std::uint32_t> _cellStart, _cellTriangles, _objectStart, _cellObjects;
+    std::vector<float> _cellTop;  // the highest vertex of the triangles listed in each cell
     // Which ray last met each object, so that a ray crossing many of its cells meets it once.
     mutable std::vector<std::uint32_t> _seen;
     mutable std::uint32_t _ray = 0;
