@@ -20,9 +20,9 @@ class Collider;
 
 class StaticMeshGrid {
 public:
-    // Cells are this wide along x and z (wider only for a world spread very far): about a wheel
-    // ray's reach, and an eighth of a road's width.
-    static constexpr float cellSize = 2.0f;
+    // Cells are this wide along x and z (wider only for a world spread very far): under a wheel
+    // ray's reach, so that a cell lists few of the long road quads that cross it on a curve.
+    static constexpr float cellSize = 1.0f;
 
     void clear();
     // Adds the collider's triangles, placed at `shapeWorld` (its collision object's transform).
