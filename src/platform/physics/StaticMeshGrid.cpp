@@ -86,24 +86,48 @@ void StaticMeshGrid::build() {
     const float maxX = _minX + _columns * _cellSize, maxZ = _minZ + _rows * _cellSize;
 
     const std::size_t cells = static_cast<std::size_t>(_columns) * static_cast<std::size_t>(_rows);
-    // Counts, then fills, the cells of each item's bounds.
-    auto sort = [&](const std::vector<Bounds>& bounds, const std::vector<std::uint32_t>& items,
-                    std::vector<std::uint32_t>& start, std::vector<std::uint32_t>& lists) {
+    // Counts, then fills, the cells `cellsOf(item, visit)` hands each item.
+    auto sort = [&](const std::vector<std::uint32_t>& items, auto cellsOf, std::vector<std::uint32_t>& start,
+                    std::vector<std::uint32_t>& lists) {
         start.assign(cells + 1, 0);
-        for (std::uint32_t i : items) {
-            int c0, c1, r0, r1;
-            cellRange(bounds[i], c0, c1, r0, r1);
-            for (int r = r0; r <= r1; ++r)
-                for (int c = c0; c <= c1; ++c) ++start[static_cast<std::size_t>(r) * _columns + c + 1];
-        }
+        for (std::uint32_t i : items) cellsOf(i, [&](std::size_t cell) { ++start[cell + 1]; });
         for (std::size_t c = 0; c < cells; ++c) start[c + 1] += start[c];
         lists.resize(start[cells]);
         std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
-        for (std::uint32_t i : items) {
-            int c0, c1, r0, r1;
-            cellRange(bounds[i], c0, c1, r0, r1);
-            for (int r = r0; r <= r1; ++r)
-                for (int c = c0; c <= c1; ++c) lists[fill[static_cast<std::size_t>(r) * _columns + c]++] = i;
+        for (std::uint32_t i : items) cellsOf(i, [&](std::size_t cell) { lists[fill[cell]++] = i; });
+    };
+    auto boundsCells = [&](std::uint32_t i, auto visit) {
+        int c0, c1, r0, r1;
+        cellRange(_objectBounds[i], c0, c1, r0, r1);
+        for (int r = r0; r <= r1; ++r)
+            for (int c = c0; c <= c1; ++c) visit(static_cast<std::size_t>(r) * _columns + c);
+    };
+    // A long road quad crossing the cells on a slant has bounds far wider than itself, so a
+    // triangle goes only in the cells it covers seen from above (with the slack): row by row,
+    // from the x extent of its part within the row's band.
+    auto triangleCells = [&](std::uint32_t i, auto visit) {
+        const Triangle& t = _triangles[i];
+        const btVector3* v[3] = {&t.v0, &t.v1, &t.v2};
+        int c0, c1, r0, r1;
+        cellRange(triangleBounds[i], c0, c1, r0, r1);
+        for (int r = r0; r <= r1; ++r) {
+            const float z0 = _minZ + static_cast<float>(r) * _cellSize - boundsSlack, z1 = z0 + _cellSize + 2 * boundsSlack;
+            float lo = 3.0e38f, hi = -3.0e38f;
+            for (int k = 0; k < 3; ++k) {
+                const btVector3& p = *v[k];
+                const btVector3& q = *v[(k + 1) % 3];
+                if (p.z() >= z0 && p.z() <= z1) lo = std::min(lo, p.x()), hi = std::max(hi, p.x());
+                for (float z : {z0, z1})
+                    if ((p.z() - z) * (q.z() - z) < 0) {
+                        const float x = p.x() + (z - p.z()) / (q.z() - p.z()) * (q.x() - p.x());
+                        lo = std::min(lo, x);
+                        hi = std::max(hi, x);
+                    }
+            }
+            if (lo > hi) continue;
+            const int from = std::max(c0, static_cast<int>(std::floor((lo - boundsSlack - _minX) / _cellSize)));
+            const int to = std::min(c1, static_cast<int>(std::floor((hi + boundsSlack - _minX) / _cellSize)));
+            for (int c = from; c <= to; ++c) visit(static_cast<std::size_t>(r) * _columns + c);
         }
     };
     std::vector<std::uint32_t> triangles(_triangles.size()), inside;
@@ -113,8 +137,8 @@ void StaticMeshGrid::build() {
         bool within = b.x0 >= _minX && b.z0 >= _minZ && b.x1 <= maxX && b.z1 <= maxZ;
         (within ? inside : _outside).push_back(i);
     }
-    sort(triangleBounds, triangles, _cellStart, _cellTriangles);
-    sort(_objectBounds, inside, _objectStart, _cellObjects);
+    sort(triangles, triangleCells, _cellStart, _cellTriangles);
+    sort(inside, boundsCells, _objectStart, _cellObjects);
     _cellTop.assign(cells, -3.0e38f);
     for (std::size_t c = 0; c < cells; ++c)
         for (std::uint32_t i = _cellStart[c]; i < _cellStart[c + 1]; ++i) {
