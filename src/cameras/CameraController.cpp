@@ -26,6 +26,9 @@ std::uint32_t bitOf(const Engine& engine, std::string_view layer) {
 
 std::uint32_t surfaceMask(const Engine& engine) { return bitOf(engine, "Default") | bitOf(engine, "Ground"); }
 
+// Slower than this downward, a car over water is riding a bump, not falling in.
+constexpr float fallingSpeed = 2.0f;
+
 bool partOf(const GameObject& object, const Transform& car) {
     return &object.transform() == &car || object.transform().IsChildOf(car);
 }
@@ -135,7 +138,7 @@ void CameraController::watchFalls(Transform* car, float dt) {
     bool falling = false;
     if (car) {
         const glm::vec3 p = car->position();
-        const bool dropping = dt > 0.0f && p.y < _lastHeight - 1e-4f;
+        const bool dropping = dt > 0.0f && (_lastHeight - p.y) / dt > fallingSpeed;
         _lastHeight = p.y;
         const bool underLake = _track && _track->waterHeight && p.y < *_track->waterHeight;
         falling = underLake || (dropping && waterBelow(p, FallWatchDistance));

@@ -25,6 +25,7 @@ void ThirdPersonCameraController::fields(FieldVisitor& v) {
     v("GroundClearance", GroundClearance);
     v("MinimalHorizontalFieldOfView", MinimalHorizontalFieldOfView);
     v("MaximalFieldOfView", MaximalFieldOfView);
+    v("WidenedViewLooksDown", WidenedViewLooksDown);
     // Visited so that the engine clears them when the car is destroyed.
     visitTransform(v, "_target", _target);
     v("_baseController", _baseController);
@@ -65,6 +66,7 @@ void ThirdPersonCameraController::widenForScreen() {
         fov = std::max(fov, std::min(needed, MaximalFieldOfView));
     }
     view.fieldOfView = fov;
+    _extraPitch = (fov - _fieldOfView) / 2 * std::clamp(WidenedViewLooksDown, 0.0f, 1.0f);
 }
 
 void ThirdPersonCameraController::RefreshTargets() {
@@ -106,7 +108,10 @@ void ThirdPersonCameraController::CameraUpdate() {
     currentLateralOffset = clampedLerp(currentLateralOffset, _targetLateralTranslation, dt * DampingSteering);
 
     _lookPoint = (currentLateralOffset + car.up() * TargetLookUpOffset) * closeIn + car.position();
-    view.setRotation(uprightLookRotation(view.position(), _lookPoint, view.rotation()));
+    glm::quat look = uprightLookRotation(view.position(), _lookPoint, view.rotation());
+    // Tipped about the view's own right, which stays level, so the view stays upright.
+    if (_extraPitch != 0.0f) look = look * glm::angleAxis(glm::radians(_extraPitch), glm::vec3(1.0f, 0.0f, 0.0f));
+    view.setRotation(look);
 }
 
 }  // namespace dirtline

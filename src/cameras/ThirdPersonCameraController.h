@@ -29,6 +29,9 @@ public:
     // high, so the road ahead still shows; both in degrees.
     float MinimalHorizontalFieldOfView = 60.0f;
     float MaximalFieldOfView = 100.0f;
+    // Of the height a narrow screen adds, this share is spent below the usual view rather than
+    // above it, so the widened view shows road rather than sky.
+    float WidenedViewLooksDown = 0.6f;
 
     glm::vec3 currentLateralOffset{0.0f};
 
@@ -62,6 +65,7 @@ private:
 
     glm::vec3 _lookPoint{0.0f};
     float _fieldOfView = 60.0f;  // the camera's own, for screens wide enough
+    float _extraPitch = 0.0f;    // degrees down, on a widened view
     bool _snap = false;
 };
 
