@@ -26,6 +26,7 @@ void ThirdPersonCameraController::fields(FieldVisitor& v) {
     v("MinimalHorizontalFieldOfView", MinimalHorizontalFieldOfView);
     v("MaximalFieldOfView", MaximalFieldOfView);
     v("WidenedViewLooksDown", WidenedViewLooksDown);
+    v("SteeringShiftInView", SteeringShiftInView);
     // Visited so that the engine clears them when the car is destroyed.
     visitTransform(v, "_target", _target);
     v("_baseController", _baseController);
@@ -107,7 +108,13 @@ void ThirdPersonCameraController::CameraUpdate() {
     _targetLateralTranslation = car.right() * (steering * SteeringOffset);
     currentLateralOffset = clampedLerp(currentLateralOffset, _targetLateralTranslation, dt * DampingSteering);
 
-    _lookPoint = (currentLateralOffset + car.up() * TargetLookUpOffset) * closeIn + car.position();
+    // On a narrow view a full shift aside would leave the car out of it.
+    glm::vec3 aside = currentLateralOffset;
+    const Camera& lens = camera();
+    const float reach = std::tan(glm::radians(lens.fieldOfView) / 2) * lens.aspect() *
+                        glm::distance(view.position(), car.position()) * SteeringShiftInView;
+    if (glm::length(aside) > reach) aside *= reach / glm::length(aside);
+    _lookPoint = (aside + car.up() * TargetLookUpOffset) * closeIn + car.position();
     glm::quat look = uprightLookRotation(view.position(), _lookPoint, view.rotation());
     // Tipped about the view's own right, which stays level, so the view stays upright.
     if (_extraPitch != 0.0f) look = look * glm::angleAxis(glm::radians(_extraPitch), glm::vec3(1.0f, 0.0f, 0.0f));

@@ -32,6 +32,9 @@ public:
     // Of the height a narrow screen adds, this share is spent below the usual view rather than
     // above it, so the widened view shows road rather than sky.
     float WidenedViewLooksDown = 0.6f;
+    // The look point's shift with the steering stays within this share of the view's half width
+    // (at the car's distance), so the car stays in a narrow view.
+    float SteeringShiftInView = 0.85f;
 
     glm::vec3 currentLateralOffset{0.0f};
 

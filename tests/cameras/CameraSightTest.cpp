@@ -153,6 +153,25 @@ TEST_F(CameraSight, ChaseCameraWidensOnNarrowScreensAndLooksDownIntoTheExtraHeig
     }
 }
 
+TEST_F(CameraSight, ChaseCameraKeepsAHardSteeringCarInAPortraitView) {
+    // Full lock for seconds (a car stuck against a bank): the look point's full shift aside, 5
+    // units at 6 behind, would put the car outside a view 60 degrees wide.
+    for (glm::vec2 screen : {glm::vec2(1280, 720), glm::vec2(1080, 2340)}) {
+        SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y);
+        engine->setScreenSize(screen);
+        BaseController& car = plainCar({0, 0, 0});
+        car.SetCurrentSteeringAmount(1.0f);
+        auto& r = chase(car);
+        engine->runSeconds(20);
+        EXPECT_EQ(r.SightOf(car.transform()), CarSight::Shown);
+        // Where the screen is wide enough, the shift is the usual one.
+        if (screen.x > screen.y) expectNear(r.lookPoint(), {r.SteeringOffset, r.TargetLookUpOffset, 0}, 0.01f);
+        engine->Destroy(r.gameObject());
+        engine->Destroy(car.gameObject());
+        engine->runFrames(1);
+    }
+}
+
 TEST_F(CameraSight, IsometricCameraKeepsAFastCarInsideTheMargin) {
     // Looking 120 units ahead of a car at 40 units a second would leave the car behind.
     BaseController& car = plainCar({0, 0, 0}, {0, 0, 0}, {0, 0, 40});
