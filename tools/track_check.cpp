@@ -101,10 +101,11 @@ int main(int argc, char** argv) {
                        std::to_string(settings.screen->second) + " screen";
         heading += commit.empty() ? ".\n\n" : ", measured on commit " + commit + ".\n\n";
         heading += "Lap times in game seconds from the start lights; the spread is the slowest lap less the fastest; "
-                   "winner and last are the first and last finishers' race times. The cameras' columns give the share of frames, from the start to "
-                   "the player's car's finish, in which that race camera showed the player's car: inside the frame "
-                   "and reached first by a ray from the camera (faded scenery lets it through; a black screen during "
-                   "a fall into water does not). A run fails when a car does not finish, when a car needs more than "
+                   "winner and last are the first and last finishers' race times. The cameras' columns give the "
+                   "share of frames, from the start to the player's car's finish, in which that race camera showed "
+                   "the player's car: inside the frame and reached by a ray from the camera, at its middle or its "
+                   "roof, before the ground or scenery (other cars and faded scenery let it through; a black screen "
+                   "during a fall into water does not). A run fails when a car does not finish, when a car needs more than "
                    "two stuck respawns in one lap, when a camera shows the player's car in fewer than 98 % of frames, "
                    "or when the race logs a warning or an error.\n\n";
         std::ofstream out(markdownFile, std::ios::binary);
