@@ -17,6 +17,10 @@ namespace dirtline {
 namespace {
 
 constexpr int slices = 6;
+constexpr float cellSize = 16.0f;
+
+std::int64_t cellKey(std::int64_t x, std::int64_t z) { return (x << 32) ^ (z & 0xffffffff); }
+std::int64_t cellOf(float v) { return static_cast<std::int64_t>(std::floor(v / cellSize)); }
 
 // What the track's dressing names its groups and gates.
 bool underDecorations(const GameObject& object) {
@@ -111,7 +115,53 @@ void SceneryOccluders::gather(Engine& engine) {
             piece.tint = piece.renderer->color;
             piece.wasTransparent = piece.renderer->transparent;
         }
+        const auto index = static_cast<std::uint32_t>(_pieces.size());
+        for (std::int64_t x = cellOf(piece.centre.x - piece.radius); x <= cellOf(piece.centre.x + piece.radius); ++x)
+            for (std::int64_t z = cellOf(piece.centre.z - piece.radius); z <= cellOf(piece.centre.z + piece.radius); ++z)
+                _cells[cellKey(x, z)].push_back(index);
         _pieces.push_back(std::move(piece));
+    }
+    _seen.assign(_pieces.size(), 0);
+}
+
+void SceneryOccluders::near(const glm::vec3& origin, const glm::vec3& direction, float length,
+                            const std::function<void(std::size_t)>& visit) const {
+    if (_pieces.empty()) return;
+    ++_query;
+    auto cell = [&](std::int64_t x, std::int64_t z) {
+        auto it = _cells.find(cellKey(x, z));
+        if (it == _cells.end()) return;
+        for (std::uint32_t i : it->second)
+            if (_seen[i] != _query) {
+                _seen[i] = _query;
+                visit(i);
+            }
+    };
+    // The cells under the segment in order (a grid walk over the ground plane).
+    std::int64_t x = cellOf(origin.x), z = cellOf(origin.z);
+    const std::int64_t lastX = cellOf(origin.x + direction.x * length), lastZ = cellOf(origin.z + direction.z * length);
+    const int stepX = direction.x > 0 ? 1 : -1, stepZ = direction.z > 0 ? 1 : -1;
+    constexpr float never = std::numeric_limits<float>::max();
+    auto firstCross = [](float from, float d, std::int64_t c, int step) {
+        if (std::abs(d) < 1e-9f) return never;
+        const float edge = static_cast<float>(c + (step > 0 ? 1 : 0)) * cellSize;
+        return (edge - from) / d;
+    };
+    float nextX = firstCross(origin.x, direction.x, x, stepX), nextZ = firstCross(origin.z, direction.z, z, stepZ);
+    const float everyX = std::abs(direction.x) < 1e-9f ? never : cellSize / std::abs(direction.x);
+    const float everyZ = std::abs(direction.z) < 1e-9f ? never : cellSize / std::abs(direction.z);
+    cell(x, z);
+    while (x != lastX || z != lastZ) {
+        if (nextX < nextZ) {
+            if (nextX > length) break;
+            x += stepX;
+            nextX += everyX;
+        } else {
+            if (nextZ > length) break;
+            z += stepZ;
+            nextZ += everyZ;
+        }
+        cell(x, z);
     }
 }
 
@@ -138,37 +188,45 @@ std::optional<float> SceneryOccluders::enter(const Piece& piece, const glm::vec3
 std::optional<float> SceneryOccluders::firstHit(const glm::vec3& origin, const glm::vec3& direction, float length,
                                                 bool seeThroughFaded) const {
     std::optional<float> first;
-    for (const Piece& piece : _pieces) {
-        if (piece.passable) continue;
-        if (seeThroughFaded && (piece.fading || piece.alpha < 1.0f)) continue;
+    near(origin, direction, length, [&](std::size_t i) {
+        const Piece& piece = _pieces[i];
+        if (piece.passable) return;
+        if (seeThroughFaded && (piece.fading || piece.alpha < 1.0f)) return;
         if (auto t = enter(piece, origin, direction, length); t && (!first || *t < *first)) first = t;
-    }
+    });
     return first;
 }
 
 void SceneryOccluders::fadeAlong(const glm::vec3& origin, const glm::vec3& direction, float length) {
-    for (Piece& piece : _pieces)
-        if (!piece.fading && enter(piece, origin, direction, length)) piece.fading = true;
+    near(origin, direction, length, [&](std::size_t i) {
+        Piece& piece = _pieces[i];
+        if (piece.fading || !enter(piece, origin, direction, length)) return;
+        if (piece.alpha == 1.0f) _changing.push_back(i);
+        piece.fading = true;
+    });
 }
 
 void SceneryOccluders::updateFades(float dt, float fadedAlpha, float seconds) {
     const float step = seconds > 0.0f ? dt / seconds : 1.0f;
-    for (Piece& piece : _pieces) {
+    std::erase_if(_changing, [&](std::size_t i) {
+        Piece& piece = _pieces[i];
         const float wanted = piece.fading ? fadedAlpha : 1.0f;
         const float before = piece.alpha;
         piece.alpha = wanted < piece.alpha ? std::max(wanted, piece.alpha - step) : std::min(wanted, piece.alpha + step);
         piece.fading = false;
         if (piece.alpha != before) apply(piece);
-    }
+        return piece.alpha == 1.0f;
+    });
 }
 
 void SceneryOccluders::restore() {
-    for (Piece& piece : _pieces) {
+    for (std::size_t i : _changing) {
+        Piece& piece = _pieces[i];
         piece.fading = false;
-        if (piece.alpha == 1.0f) continue;
         piece.alpha = 1.0f;
         apply(piece);
     }
+    _changing.clear();
 }
 
 void SceneryOccluders::apply(Piece& piece) {

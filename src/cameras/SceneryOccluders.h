@@ -8,8 +8,11 @@
 // its colour) where one exists, and is kept here either way, so a headless race knows what the
 // screen would show. Nothing here is game state.
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -69,9 +72,18 @@ public:
 
 private:
     void apply(Piece& piece);
+    // Calls `visit` once for each piece whose bounding sphere reaches a ground cell the segment
+    // passes over.
+    void near(const glm::vec3& origin, const glm::vec3& direction, float length,
+              const std::function<void(std::size_t)>& visit) const;
 
     bool _gathered = false;
     std::vector<Piece> _pieces;
+    // The pieces by square cells of the ground, so a segment looks only at its own few.
+    std::unordered_map<std::int64_t, std::vector<std::uint32_t>> _cells;
+    mutable std::vector<std::uint32_t> _seen;  // per piece, the query that last visited it
+    mutable std::uint32_t _query = 0;
+    std::vector<std::size_t> _changing;        // pieces fading or faded, the only ones updateFades moves
 };
 
 }  // namespace dirtline
