@@ -6,9 +6,11 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 packages=(build-essential cmake ninja-build pkg-config
   libsdl2-dev libbullet-dev libopenal-dev libglm-dev nlohmann-json3-dev libstb-dev libepoxy-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libgl1-mesa-dri libegl-dev libgles-dev fonts-dejavu-core)
-# Only for the save store's fuzz target (tools/setup.sh --fuzz): the game builds without clang.
-fuzz_packages=(clang-14 libclang-rt-14-dev)
+  libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libgl1-mesa-dri libegl-dev libgles-dev fonts-dejavu-core
+  clang-14)
+# Only for the save store's fuzz target (tools/setup.sh --fuzz); clang-14 itself builds the tree a
+# second time in ./test, so that the code stays inside what that compiler accepts.
+fuzz_packages=(libclang-rt-14-dev)
 if [[ ${1:-} == --fuzz ]]; then packages+=("${fuzz_packages[@]}"); fi
 
 missing=()
@@ -28,7 +30,12 @@ if ((${#missing[@]})); then
   fi
 fi
 
+# Under CI (the variable CI set) every compiler warning is an error.
+werror=OFF
+if [[ -n ${CI:-} && ${CI:-} != 0 && ${CI:-} != false ]]; then werror=ON; fi
 if [[ ! -f build/CMakeCache.txt ]]; then
-  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDIRTLINE_WERROR=$werror >/dev/null
+elif ! grep -q "^DIRTLINE_WERROR:BOOL=$werror$" build/CMakeCache.txt; then
+  cmake build -DDIRTLINE_WERROR=$werror >/dev/null
 fi
 cmake --build build --parallel "$(nproc)"

@@ -11,15 +11,12 @@
 namespace dirtline {
 
 void registerCameraComponents(ComponentRegistry& r) {
-    // After every car behaviour (which run up to 50) in each phase, so that a camera sees the
-    // cars' state of the step or frame it shows.
-    constexpr int order = 100;
-    r.add<ThirdPersonCameraController>(order);
-    r.add<IsometricCameraController>(order);
-    r.add<ParallelCamera>(order);
-    r.add<CameraFollow>(order);
-    r.add<TopDownCamera>(order);
-    r.add<DummyCamera>(order);
+    r.add<ThirdPersonCameraController>();
+    r.add<IsometricCameraController>();
+    r.add<ParallelCamera>();
+    r.add<CameraFollow>();
+    r.add<TopDownCamera>();
+    r.add<DummyCamera>();
 }
 
 }  // namespace dirtline

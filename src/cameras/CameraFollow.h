@@ -1,6 +1,7 @@
 #pragma once
 // A stand-alone camera that keeps the ground offset it starts with from its target and eases
 // toward it every frame; its height never changes.
+// Scene and template files may use it; no shipped scene does yet.
 #include "platform/scene/Component.h"
 
 namespace dirtline {

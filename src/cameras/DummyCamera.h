@@ -1,6 +1,7 @@
 #pragma once
 // A stand-alone camera that hovers above an observed body and runs ahead of it along its
 // velocity, easing toward that point each physics step without turning.
+// Scene and template files may use it; no shipped scene does yet.
 #include "platform/scene/Component.h"
 
 namespace dirtline {

@@ -2,6 +2,7 @@
 // A rig at a fixed world height above one car, offset from it along the world's x and z axes and
 // looking at it. With MouseController on, dragging with the primary mouse button moves the
 // offset: the longer the mouse is held away from where the drag began, the further it moves.
+// Scene and template files may use it; no shipped scene does yet.
 #include "cameras/CameraController.h"
 
 namespace dirtline {

@@ -2,6 +2,7 @@
 // A stand-alone camera that stays behind and above its target, at an offset turned about the
 // world's up axis by `angle`, smooths its position toward it each physics step and looks at the
 // target.
+// Scene and template files may use it; no shipped scene does yet.
 #include "platform/scene/Component.h"
 
 namespace dirtline {

@@ -1,7 +1,6 @@
 #pragma once
 // The look of the game, installed once with the game: the model library learns to build models
-// from data/models/, and the visual components (car paint, figure poses) become known to scene
-// and template files.
+// from data/models/.
 namespace dirtline {
 
 class Engine;

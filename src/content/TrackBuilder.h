@@ -36,7 +36,7 @@ public:
     GameObject* road = nullptr;
     GameObject* terrain = nullptr;
     GameObject* lombas = nullptr;
-    std::string surface;       // kept for drawing: the engine paints no materials yet
+    std::string surface;       // the road's surface kind; the track picture colours its road by it
     std::string terrainStyle;
     std::optional<float> waterHeight;  // the lakes' surface, where the track's look has water
     bool built() const { return road != nullptr; }

@@ -1,10 +1,10 @@
 #include "frontend/GameComponents.h"
 
-#include "ai/AIMenuCars.h"
-#include "ai/MenuCarManager.h"
+#include "ai/AiComponents.h"
 #include "cameras/CameraComponents.h"
 #include "content/ContentComponents.h"
 #include "content/ContentInstall.h"
+#include "frontend/ExecutionOrder.h"
 #include "frontend/GetFocusOnEnable.h"
 #include "frontend/MainMenu.h"
 #include "frontend/MenuRace.h"
@@ -13,39 +13,50 @@
 #include "frontend/TabPanel.h"
 #include "frontend/TrackPicture.h"
 #include "frontend/TrophyRoom.h"
+#include "frontend/Confetti.h"
 #include "frontend/UpgradeManager.h"
 #include "frontend/UiSprites.h"
 #include "input/InputComponents.h"
-#include "scenery/SceneryComponents.h"
-#include "vehicles/VehicleComponents.h"
 #include "platform/app/Engine.h"
 #include "platform/render/AssetLibrary.h"
-#include "profile/OpponentsStats.h"
-#include "profile/PlayerStats.h"
+#include "profile/ProfileComponents.h"
+#include "race/RaceComponents.h"
+#include "scenery/SceneryComponents.h"
+#include "vehicles/VehicleComponents.h"
 
 namespace dirtline {
+namespace {
 
-void registerGameComponents(Engine& engine) {
-    ComponentRegistry& r = engine.registry();
-    // The execution order, lowest first; types not listed run at 0.
-    r.add<PlayerStats>(-100);
-    r.add<OpponentsStats>(-100);
+void registerFrontendComponents(ComponentRegistry& r) {
     r.add<Preload>();
     r.add<MainMenu>();
     r.add<GetFocusOnEnable>();
     r.add<MenuRace>();
     r.add<UpgradeManager>();
     r.add<TrophyRoom>();
+    r.add<Confetti>();
     r.add<TabPanel>();
     r.add<RacePicture>();
-    r.add<MenuCarManager>();
-    r.add<AIMenuCars>();
-    TrackPicture::registerLoader(engine);
-    registerInputComponents(r);
+}
+
+}  // namespace
+
+void registerGameTypes(ComponentRegistry& r) {
+    registerProfileComponents(r);
+    registerRaceComponents(r);
     registerVehicleComponents(r);
-    registerSceneryComponents(r);
+    registerAiComponents(r);
+    registerInputComponents(r);
     registerCameraComponents(r);
+    registerSceneryComponents(r);
     registerContentComponents(r);
+    registerFrontendComponents(r);
+    applyExecutionOrder(r);
+}
+
+void registerGameComponents(Engine& engine) {
+    registerGameTypes(engine.registry());
+    TrackPicture::registerLoader(engine);
     if (auto* sprites = engine.system<SpriteLibrary>()) addUiSprites(*sprites);
     installContent(engine);
 }

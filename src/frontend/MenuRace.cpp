@@ -35,6 +35,9 @@ void MenuRace::fields(FieldVisitor& v) {
     v("playButtons", playButtons);
     v("pilotNamesTxt", pilotNamesTxt);
     v("pilotScoresTxt", pilotScoresTxt);
+    v("lockImages", lockImages);
+    v("leftArrow", leftArrow);
+    v("rightArrow", rightArrow);
 }
 
 void MenuRace::operations(OperationTable& ops) {
@@ -81,8 +84,20 @@ void MenuRace::Start() {
     // Picture n is centred with the strip at -500 n, wherever the scene left the strip.
     slideTo(-pictureSpacing * static_cast<float>(n));
     ActivateRaceBtn();
+    ShowLocks(n);
+    ShowArrows();
     ChangeImgColor(imageOf(upgradesBtn, "upgradesBtn"), 0.4f);
     FillStandings();
+}
+
+void MenuRace::ShowLocks(int nextRace) {
+    for (std::size_t i = 0; i < lockImages.size(); ++i)
+        if (lockImages[i]) lockImages[i]->SetActive(static_cast<int>(i) > nextRace);
+}
+
+void MenuRace::ShowArrows() {
+    if (leftArrow) leftArrow->SetActive(currentRaceCount > minRaceCount());
+    if (rightArrow) rightArrow->SetActive(currentRaceCount < maxRaceCount());
 }
 
 void MenuRace::ActivateRaceBtn() {
@@ -110,12 +125,14 @@ void MenuRace::LeftBtn() {
     if (tweens().IsTweening() || currentRaceCount <= minRaceCount()) return;
     slideTo(required(trackImgContainer, "trackImgContainer").anchoredPosition.x + pictureSpacing);
     --currentRaceCount;
+    ShowArrows();
 }
 
 void MenuRace::RightBtn() {
     if (currentRaceCount >= maxRaceCount() || tweens().IsTweening()) return;
     slideTo(required(trackImgContainer, "trackImgContainer").anchoredPosition.x - pictureSpacing);
     ++currentRaceCount;
+    ShowArrows();
 }
 
 void MenuRace::LoadTrack(const std::string& trackName) { engine().scenes().LoadScene(trackName); }

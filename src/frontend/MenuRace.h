@@ -5,6 +5,9 @@
 // standings panel and the upgrade shop panel. It works from the profile's championshipType, so
 // the three championship scenes share it and differ only in their scene data.
 //
+// Beyond that, each picture of a race not yet reached wears a padlock, and an arrow that cannot
+// browse further (left on the first race, right on the last) is hidden rather than dead.
+//
 // A championship whose seven races have all been run (the results were left by closing the game
 // rather than by the back button) has no race to offer: the menu goes on to the trophy room.
 #include <string>
@@ -45,6 +48,9 @@ public:
     std::vector<Button*> playButtons;
     std::vector<Text*> pilotNamesTxt;
     std::vector<Text*> pilotScoresTxt;
+    std::vector<GameObject*> lockImages;  // one per race, like playButtons; may be left out
+    GameObject* leftArrow = nullptr;
+    GameObject* rightArrow = nullptr;
 
     void fields(FieldVisitor& v) override;
     void operations(OperationTable& ops) override;
@@ -60,6 +66,8 @@ public:
 private:
     void ActivateRaceBtn();
     void FillStandings();
+    void ShowLocks(int nextRace);
+    void ShowArrows();
     // The current championship's race counter and browse range.
     int raceCounter() const;
     int minRaceCount() const;

@@ -85,11 +85,39 @@ void TrophyRoom::fields(FieldVisitor& v) {
     v("trophies", trophies);
     v("finishPosTxt", finishPosTxt);
     v("moneyTxt", moneyTxt);
+    v("podiumCars", podiumCars);
+    v("podiumNames", podiumNames);
+    v("podiumPoints", podiumPoints);
+    v("standingsNames", standingsNames);
+    v("standingsPoints", standingsPoints);
+    v("confetti", confetti);
 }
 
 void TrophyRoom::operations(OperationTable& ops) { ops.add("ReturnToMenu", this, &TrophyRoom::ReturnToMenu); }
 
-void TrophyRoom::Start() { EnableTrophies(FinalPosition()); }
+void TrophyRoom::Start() {
+    const int finalPos = FinalPosition();
+    ShowFinalStandings(finalPos);
+    EnableTrophies(finalPos);
+}
+
+void TrophyRoom::ShowFinalStandings(int finalPos) {
+    const std::vector<StandingsMap::Entry> ranking =
+        menu::ranked(RaceResults::OverallStandings(menu::standings(), profile().championshipType));
+    auto setText = [](const std::vector<Text*>& texts, std::size_t i, const std::string& value) {
+        if (i < texts.size() && texts[i]) texts[i]->text = value;
+    };
+    for (std::size_t place = 0; place < podiumCars.size(); ++place)
+        if (podiumCars[place]) podiumCars[place]->SetActive(place < ranking.size());
+    for (std::size_t i = 0; i < ranking.size(); ++i) {
+        const std::string points = std::to_string(ranking[i].second);
+        setText(podiumNames, i, ranking[i].first);
+        setText(podiumPoints, i, points);
+        setText(standingsNames, i, ranking[i].first);
+        setText(standingsPoints, i, points);
+    }
+    if (confetti) confetti->SetActive(finalPos >= 0 && finalPos < podiumPlaces);
+}
 
 int TrophyRoom::FinalPosition() {
     const PlayerStats& stats = profile();

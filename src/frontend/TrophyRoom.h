@@ -7,6 +7,10 @@
 // A player who is not in the standings at all (the room opened with no championship behind it,
 // or the standings were lost) has no place to be paid for: the room treats that as outside the
 // podium, so reopening the room can never pay a prize twice.
+//
+// So that the room reads as one, it can also show (all optional scene references) the top three
+// drivers' cars on the podium steps with their names and points, the whole final standings, and
+// confetti when the player made the podium. It reads the standings before they are reset.
 #include <string>
 #include <vector>
 
@@ -26,6 +30,12 @@ public:
     std::vector<GameObject*> trophies;
     Text* finishPosTxt = nullptr;
     Text* moneyTxt = nullptr;
+    std::vector<GameObject*> podiumCars;  // by place, shown when a driver holds it
+    std::vector<Text*> podiumNames;
+    std::vector<Text*> podiumPoints;
+    std::vector<Text*> standingsNames;  // the final table, leader first
+    std::vector<Text*> standingsPoints;
+    GameObject* confetti = nullptr;
 
     void fields(FieldVisitor& v) override;
     void operations(OperationTable& ops) override;
@@ -35,6 +45,9 @@ public:
     static int FinalPosition();
     void EnableTrophies(int finalPos);
     void ReturnToMenu();
+
+private:
+    void ShowFinalStandings(int finalPos);
 };
 
 }  // namespace dirtline

@@ -4,6 +4,8 @@
 #include <stdexcept>
 
 #include "frontend/MenuSupport.h"
+#include "platform/app/Engine.h"
+#include "platform/scene/GameObject.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
@@ -53,6 +55,9 @@ void UpgradeManager::fields(FieldVisitor& v) {
     v("handlingMoneyTxt", handlingMoneyTxt);
     v("suspensionMoneyTxt", suspensionMoneyTxt);
     v("moneyTxt", moneyTxt);
+    v("countTexts", countTexts);
+    v("buyButtons", buyButtons);
+    v("noCashTxt", noCashTxt);
 }
 
 void UpgradeManager::operations(OperationTable& ops) {
@@ -69,23 +74,23 @@ UpgradeManager::Shelf UpgradeManager::shelf(Category category) {
     switch (category) {
         case Category::Engine:
             return {"engine", engineUpgradeValues, engineUpgradeImg, engineMoneyTxt, "engineMoneyTxt", "Engine",
-                    boughtAlpha, &PlayerStats::EngineUpgradeCount, &PlayerStats::SetEngineUpgradeCount};
+                    boughtAlpha, &PlayerStats::EngineUpgradeCount, &PlayerStats::SetEngineUpgradeCount, 0};
         case Category::Grip:
             return {"grip", gripUpgradeValues, gripUpgradeImg, gripMoneyTxt, "gripMoneyTxt", "Grip", boughtGripAlpha,
-                    &PlayerStats::GripUpgradeCount, &PlayerStats::SetGripUpgradeCount};
+                    &PlayerStats::GripUpgradeCount, &PlayerStats::SetGripUpgradeCount, 1};
         case Category::BoostTime:
             return {"boost", boostUpgradeValues, boostUpgradeImg, boosterMoneyTxt, "boosterMoneyTxt", "BoostTime",
-                    boughtAlpha, &PlayerStats::BoostTimeUpgradeCount, &PlayerStats::SetBoostTimeUpgradeCount};
+                    boughtAlpha, &PlayerStats::BoostTimeUpgradeCount, &PlayerStats::SetBoostTimeUpgradeCount, 2};
         case Category::Handling:
             return {"handling", handlingUpgradeValues, handlingUpgradeImg, handlingMoneyTxt, "handlingMoneyTxt",
-                    "Handling", boughtAlpha, &PlayerStats::HandlingUpgradeCount, &PlayerStats::SetHandlingUpgradeCount};
+                    "Handling", boughtAlpha, &PlayerStats::HandlingUpgradeCount, &PlayerStats::SetHandlingUpgradeCount, 3};
         case Category::OffRoad:
             return {"offroad", offroadUpgradeValues, offroadUpgradeImg, offroadMoneyTxt, "offroadMoneyTxt", "OffRoad",
-                    boughtAlpha, &PlayerStats::OffRoadUpgradeCount, &PlayerStats::SetOffRoadUpgradeCount};
+                    boughtAlpha, &PlayerStats::OffRoadUpgradeCount, &PlayerStats::SetOffRoadUpgradeCount, 4};
         case Category::Suspension:
             return {"suspension", suspensionUpgradeValues, suspensionUpgradeImg, suspensionMoneyTxt,
                     "suspensionMoneyTxt", "Suspension", boughtAlpha, &PlayerStats::SuspensionUpgradeCount,
-                    &PlayerStats::SetSuspensionUpgradeCount};
+                    &PlayerStats::SetSuspensionUpgradeCount, 5};
     }
     throw std::logic_error("UpgradeManager: unknown category");
 }
@@ -121,6 +126,41 @@ void UpgradeManager::Start() {
         showPrice(s, std::min(stageCount(s), stages - 1));
     }
     PopulateUpgradesImages();
+    for (Image* button : buyButtons) _buyColors.push_back(button ? button->color : Color(1.0f));
+    if (noCashTxt) noCashTxt->gameObject().SetActive(false);
+    showProgress();
+}
+
+void UpgradeManager::Update() {
+    if (noCashTxt && _noCashUntil >= 0.0 && engine().time().time >= _noCashUntil) {
+        noCashTxt->gameObject().SetActive(false);
+        _noCashUntil = -1.0;
+    }
+}
+
+void UpgradeManager::showProgress() {
+    const int cash = profile().Cash();
+    for (Category c : {Category::Engine, Category::Grip, Category::BoostTime, Category::Handling, Category::OffRoad,
+                       Category::Suspension}) {
+        Shelf s = shelf(c);
+        const int n = std::min(stageCount(s), stages);
+        for (int stage = 0; stage < n && stage < static_cast<int>(s.images.size()); ++stage)
+            if (Image* i = s.images[static_cast<std::size_t>(stage)]) i->sprite = checkedStageSprite;
+        if (s.index < countTexts.size() && countTexts[s.index])
+            countTexts[s.index]->text = std::to_string(n) + "/" + std::to_string(stages);
+        if (s.index < buyButtons.size() && buyButtons[s.index]) {
+            const bool canBuy = n < stages && cash >= price(s, n);
+            const Color scene = _buyColors[s.index];
+            buyButtons[s.index]->color = canBuy ? scene : Color(glm::vec3(scene) * dimmedBrightness, scene.a);
+        }
+    }
+}
+
+void UpgradeManager::showNoCash() {
+    if (!noCashTxt) return;
+    noCashTxt->text = noCashText;
+    noCashTxt->gameObject().SetActive(true);
+    _noCashUntil = engine().time().time + noCashSeconds;
 }
 
 void UpgradeManager::PopulateUpgradesImages() {
@@ -143,13 +183,17 @@ void UpgradeManager::buy(Category category, Raise raise) {
     const int n = stageCount(s);
     if (n > stages - 1) return;
     const int cost = price(s, n);
-    if (stats.Cash() < cost) return;
+    if (stats.Cash() < cost) {
+        showNoCash();
+        return;
+    }
     image(s, n).color.a = s.purchaseAlpha;
     raise(stats);
     stats.SetCash(stats.Cash() - cost);
     (stats.*s.setCount)(n + 1);
     if (n + 1 != stages) showPrice(s, n + 1);
     showCash();
+    showProgress();
 }
 
 void UpgradeManager::UpgradeEngine() {

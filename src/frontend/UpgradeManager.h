@@ -5,6 +5,11 @@
 // so a purchase shows in the next race. A bought stage's image is drawn half transparent, each
 // category's label shows the price of its next stage, and the money label the player's cash.
 // The shop keeps nothing itself: counts, values and cash live in the profile.
+//
+// So that the panel reads at a glance, a bought stage also shows a check mark, each category can
+// show its count ("3/10"), a buy button is dimmed while its stage costs more than the cash (or the
+// category is complete), and a press the cash cannot pay shows the "Not enough cash" text for a
+// moment. These views are optional scene references.
 #include <string>
 #include <vector>
 
@@ -40,10 +45,20 @@ public:
     Text* handlingMoneyTxt = nullptr;
     Text* suspensionMoneyTxt = nullptr;
     Text* moneyTxt = nullptr;
+    // In the order of the price tables: engine, grip, boost time, handling, off-road, suspension.
+    std::vector<Text*> countTexts;
+    std::vector<Image*> buyButtons;
+    Text* noCashTxt = nullptr;
+
+    static constexpr const char* checkedStageSprite = "stage-bought";
+    static constexpr const char* noCashText = "Not enough cash";
+    static constexpr double noCashSeconds = 1.5;
+    static constexpr float dimmedBrightness = 0.45f;
 
     void fields(FieldVisitor& v) override;
     void operations(OperationTable& ops) override;
     void Start() override;
+    void Update() override;
 
     void UpgradeEngine();
     void UpgradeGrip();
@@ -68,6 +83,7 @@ private:
         float purchaseAlpha;
         int (PlayerStats::*count)() const;
         void (PlayerStats::*setCount)(int);
+        std::size_t index;  // in countTexts and buyButtons
     };
 
     Shelf shelf(Category category);
@@ -81,6 +97,12 @@ private:
     template <class Raise>
     void buy(Category category, Raise raise);
     void PopulateUpgradesImages();
+    // The check marks, count, and buy button of every category, from the profile.
+    void showProgress();
+    void showNoCash();
+
+    std::vector<Color> _buyColors;  // as the scene gives them, before dimming
+    double _noCashUntil = -1.0;
 };
 
 }  // namespace dirtline

@@ -12,13 +12,13 @@
 namespace dirtline {
 
 void registerInputComponents(ComponentRegistry& registry) {
-    registry.add<InputManager>(inputManagerExecutionOrder);
-    registry.add<TouchZone>(touchWidgetExecutionOrder);
-    registry.add<TouchControls>(touchWidgetExecutionOrder);
-    registry.add<TouchButton>(touchWidgetExecutionOrder);
-    registry.add<TouchAxis>(touchWidgetExecutionOrder);
-    registry.add<TouchJoystick>(touchWidgetExecutionOrder);
-    registry.add<TouchDynamicJoystick>(touchWidgetExecutionOrder);
+    registry.add<InputManager>();
+    registry.add<TouchZone>();
+    registry.add<TouchControls>();
+    registry.add<TouchButton>();
+    registry.add<TouchAxis>();
+    registry.add<TouchJoystick>();
+    registry.add<TouchDynamicJoystick>();
 }
 
 }  // namespace dirtline

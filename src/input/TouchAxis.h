@@ -5,6 +5,7 @@
 //
 // AxisPressed carries its value to the scene's bindings too: a persistent call naming an
 // operation that takes a float receives the value sent, whatever argument the scene file stored.
+// Scene and template files may use it; no shipped scene does yet.
 #include "input/TouchPressable.h"
 #include "platform/ui/UiEvent.h"
 

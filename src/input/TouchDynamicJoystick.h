@@ -4,6 +4,7 @@
 // goes back to its rest and then, with RestorePosition, to the place it had before the first
 // frame. With JoystickKnobImage set, a child "DynamicJoystickKnob" covering the widget shows
 // that image's picture under a CanvasGroup of its own; it lets touches through to the widget.
+// Scene and template files may use it; no shipped scene does yet.
 #include "input/TouchJoystick.h"
 #include "platform/ui/Image.h"
 

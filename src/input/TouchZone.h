@@ -6,6 +6,7 @@
 // the parameterless operation of that name on the input mapping's object; a name no component
 // there declares is reported as a message without a receiver. The area is hit through a Graphic
 // on it or below it.
+// Scene and template files may use it; no shipped scene does yet.
 #include <string>
 
 #include "platform/scene/Component.h"

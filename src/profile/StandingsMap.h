@@ -32,12 +32,12 @@ public:
         for (const Entry& entry : entries) set(entry.first, entry.second);
     }
 
-    bool contains(std::string_view name) const { return index_.find(name) != index_.end(); }
+    bool contains(std::string_view name) const { return _index.find(name) != _index.end(); }
 
     std::optional<std::int32_t> find(std::string_view name) const {
-        auto it = index_.find(name);
-        if (it == index_.end()) return std::nullopt;
-        return entries_[it->second].second;
+        auto it = _index.find(name);
+        if (it == _index.end()) return std::nullopt;
+        return _entries[it->second].second;
     }
 
     // Replaces the value in place (the driver keeps their position), or appends a new driver.
@@ -45,40 +45,40 @@ public:
 
     // Appends the driver with 0 points when missing.
     std::int32_t& operator[](std::string_view name) {
-        auto it = index_.find(name);
-        if (it != index_.end()) return entries_[it->second].second;
-        entries_.emplace_back(std::string(name), 0);
+        auto it = _index.find(name);
+        if (it != _index.end()) return _entries[it->second].second;
+        _entries.emplace_back(std::string(name), 0);
         try {
-            index_.emplace(entries_.back().first, entries_.size() - 1);
+            _index.emplace(_entries.back().first, _entries.size() - 1);
         } catch (...) {
-            entries_.pop_back();
+            _entries.pop_back();
             throw;
         }
-        return entries_.back().second;
+        return _entries.back().second;
     }
 
     bool erase(std::string_view name) {
-        auto it = index_.find(name);
-        if (it == index_.end()) return false;
+        auto it = _index.find(name);
+        if (it == _index.end()) return false;
         std::size_t position = it->second;
-        index_.erase(it);
-        entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(position));
-        for (auto& [key, at] : index_)
+        _index.erase(it);
+        _entries.erase(_entries.begin() + static_cast<std::ptrdiff_t>(position));
+        for (auto& [key, at] : _index)
             if (at > position) --at;
         return true;
     }
 
-    std::size_t size() const { return entries_.size(); }
-    bool empty() const { return entries_.empty(); }
-    const std::vector<Entry>& entries() const { return entries_; }
-    auto begin() const { return entries_.begin(); }
-    auto end() const { return entries_.end(); }
+    std::size_t size() const { return _entries.size(); }
+    bool empty() const { return _entries.empty(); }
+    const std::vector<Entry>& entries() const { return _entries; }
+    auto begin() const { return _entries.begin(); }
+    auto end() const { return _entries.end(); }
 
     bool operator==(const StandingsMap&) const = default;
 
 private:
-    std::vector<Entry> entries_;
-    std::map<std::string, std::size_t, std::less<>> index_;  // name -> position in entries_
+    std::vector<Entry> _entries;
+    std::map<std::string, std::size_t, std::less<>> _index;  // name -> position in _entries
 };
 
 }  // namespace dirtline

@@ -11,8 +11,7 @@ class SolidController;
 class DeathGround : public Behaviour {
     DIRTLINE_COMPONENT(DeathGround)
 public:
-    // The effect copied at the car's position. There is no particle system yet: the stand-in is
-    // an object whose copy is made active.
+    // The effect copied, and made active, at the car's position (a particle effect template).
     GameObject* Explosion = nullptr;
     // Only for drawing the volume in an editor.
     float GizmoTransparency = 0.5f;

@@ -1,16 +1,22 @@
 #include "race/RaceComponents.h"
 
 #include "platform/scene/ComponentRegistry.h"
+#include "race/DeathGround.h"
 #include "race/Level1Track1.h"
 #include "race/LocalLobbyManager.h"
+#include "race/RaceManager.h"
 #include "race/VehicleInformation.h"
+#include "race/Waypoints.h"
 
 namespace dirtline {
 
 void registerRaceComponents(ComponentRegistry& r) {
+    r.add<RaceManager>();
     r.add<LocalLobbyManager>();
     r.add<VehicleInformation>();
     r.add<Level1Track1>();
+    r.add<Waypoints>();
+    r.add<DeathGround>();
 }
 
 }  // namespace dirtline

@@ -1,6 +1,5 @@
 #pragma once
-// Registers the race components the vehicle registration does not (it already holds RaceManager,
-// Waypoints and DeathGround).
+// Registers the race components: the race manager, entrants, waypoints, kill volumes, speed tables.
 namespace dirtline {
 
 class ComponentRegistry;

@@ -29,8 +29,8 @@ class Waypoints;
 class RaceManager : public Behaviour {
     DIRTLINE_COMPONENT(RaceManager)
 public:
-    // The anti-aliasing the race asks of the main camera's post-processing. The engine's camera has
-    // no post-processing yet, so the choice is kept here for it to read.
+    // The anti-aliasing the race asks of its cameras, from the profile's setting; every camera of
+    // the race scene is given it at set-up (its FXAA pass is drawn by the renderer).
     using AntiAliasing = Camera::AntiAliasing;
     using PlayerMap = std::vector<std::pair<int, BaseController*>>;
 

@@ -35,8 +35,7 @@ public:
     float SteeringSpeed = 100.0f;
     bool AutoForward = false;          // the player's car drives on while playing
     bool hasCooldown = true;           // the boost may push; set again by every boost timer
-    // Effects played during a boost. There is no particle system yet: the stand-in is an object
-    // that is made active.
+    // Effects played during a boost: objects (particle effects) made active while it lasts.
     std::vector<GameObject*> boostParticles;
 
     // Length of one boost, in seconds of game time; the same for every car.

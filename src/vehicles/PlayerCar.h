@@ -2,6 +2,7 @@
 // Touch-to-steer driving: while the primary pointer (the first finger) is down the car is pushed
 // forward, and it turns toward the point of the ground plane under the pointer, the faster the
 // quicker; a standing car does not turn. Its speed is capped: above 35 it is cut back to 30.
+// Scene and template files may use it; no shipped scene does yet.
 #include "platform/scene/Component.h"
 
 namespace dirtline {

@@ -1,5 +1,5 @@
 #pragma once
-// Registers the vehicle, race-track and AI driver components with their execution orders.
+// Registers the vehicle components: controllers, wheels, boost, effects and sounds.
 namespace dirtline {
 
 class ComponentRegistry;

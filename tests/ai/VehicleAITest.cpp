@@ -9,7 +9,7 @@
 #include "profile/PlayerStats.h"
 #include "profile/SaveStore.h"
 #include "race/Waypoints.h"
-#include "vehicles/VehicleScene.h"
+#include "support/VehicleScene.h"
 
 namespace dirtline::test {
 namespace {

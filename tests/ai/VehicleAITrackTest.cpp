@@ -1,7 +1,7 @@
 // The shipped car template driven by its AI alone around the test track's racing line.
 #include <gtest/gtest.h>
 
-#include "GameFixture.h"
+#include "support/GameFixture.h"
 #include "ai/VehicleAI.h"
 #include "platform/scene/Resources.h"
 #include "vehicles/SolidController.h"

@@ -15,7 +15,7 @@
 #include "platform/audio/AudioClip.h"
 #include "vehicles/SolidSoundBehaviour.h"
 #include "vehicles/SoundManager.h"
-#include "vehicles/VehicleScene.h"
+#include "support/VehicleScene.h"
 
 namespace dirtline::test {
 namespace {

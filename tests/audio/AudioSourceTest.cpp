@@ -3,7 +3,7 @@
 // view of a source (gain with distance, direction) follows the camera.
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 #include "platform/app/Engine.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioClip.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "CameraScene.h"
+#include "support/CameraScene.h"
 #include "cameras/ThirdPersonCameraController.h"
 
 namespace dirtline::test {

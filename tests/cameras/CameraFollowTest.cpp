@@ -1,5 +1,5 @@
 // The stand-alone follow cameras: CameraFollow, TopDownCamera and DummyCamera.
-#include "CameraScene.h"
+#include "support/CameraScene.h"
 #include "cameras/CameraFollow.h"
 #include "cameras/DummyCamera.h"
 #include "cameras/TopDownCamera.h"

@@ -2,7 +2,7 @@
 // zooms with its speed, or zooms out to keep several cars in view.
 #include <vector>
 
-#include "CameraScene.h"
+#include "support/CameraScene.h"
 #include "cameras/IsometricCameraController.h"
 
 namespace dirtline::test {

@@ -1,6 +1,6 @@
 // The parallel camera: at a fixed height, offset from one car along the world's axes, looking at
 // it; the offset can be dragged with the mouse.
-#include "CameraScene.h"
+#include "support/CameraScene.h"
 #include "cameras/ParallelCamera.h"
 #include "platform/input/Input.h"
 

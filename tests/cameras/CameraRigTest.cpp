@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "CameraScene.h"
+#include "support/CameraScene.h"
 #include "cameras/ParallelCamera.h"
 #include "cameras/ThirdPersonCameraController.h"
 #include "platform/scene/SceneLoader.h"

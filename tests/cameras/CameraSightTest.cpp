@@ -5,7 +5,7 @@
 #include <cmath>
 #include <memory>
 
-#include "CameraScene.h"
+#include "support/CameraScene.h"
 #include "cameras/IsometricCameraController.h"
 #include "cameras/ThirdPersonCameraController.h"
 #include "platform/physics/Collider.h"

@@ -2,7 +2,7 @@
 // canopy, and segment tests that skip what they start inside.
 #include <optional>
 
-#include "CameraScene.h"
+#include "support/CameraScene.h"
 #include "cameras/SceneryOccluders.h"
 
 namespace dirtline::test {
@@ -35,7 +35,9 @@ TEST(SceneryOccluders, ATreeBlocksAtItsTrunkAndCanopyButNotBesideTheTrunk) {
         const float length = glm::distance(c.from, c.to);
         const std::optional<float> entry = SceneryOccluders::enter(piece, c.from, (c.to - c.from) / length, length);
         ASSERT_EQ(entry.has_value(), c.entry.has_value());
-        if (entry) EXPECT_NEAR(*entry, *c.entry, 1e-4f);
+        if (entry) {
+            EXPECT_NEAR(*entry, *c.entry, 1e-4f);
+        }
     }
 }
 

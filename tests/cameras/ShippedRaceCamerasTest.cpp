@@ -1,7 +1,7 @@
 // The shipped race scenes' camera rigs: a fall into the sea on England's cliff-top straight turns
 // the screen black in either camera, under the race screen's widgets, and back once the car is on
 // the track again.
-#include "GameFixture.h"
+#include "support/GameFixture.h"
 #include "cameras/CameraController.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "GameFixture.h"
+#include "support/GameFixture.h"
 #include "ai/VehicleAI.h"
 #include "content/CarPaint.h"
 #include "platform/physics/Rigidbody.h"

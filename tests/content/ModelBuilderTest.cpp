@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 #include "content/ModelBuilder.h"
 #include "content/ModelPrimitive.h"
 #include "platform/core/Log.h"

@@ -2,7 +2,7 @@
 // order, what it hands the race manager, and how it refuses bad names and files.
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 #include "content/ContentComponents.h"
 #include "content/TrackBuilder.h"
 #include "content/TrackDescription.h"
@@ -32,7 +32,6 @@ protected:
         config.persistentDataPath = freshFolder("track-builder");
         engine = std::make_unique<Engine>(config);
         registerGameComponents(*engine);
-        registerContentComponents(engine->registry());
         if (!engine->system<Physics>()) engine->addSystem(std::make_unique<Physics>(*engine));
     }
 
@@ -125,7 +124,7 @@ TEST_F(TrackBuilderTest, TrackStartSlotsLieBehindTheFinishLineTwoARow) {
 }
 
 TEST_F(TrackBuilderTest, TrackPlacementsAreCreatedAndTagged) {
-    TrackBuilder& t = build("loop");
+    build("loop");
     auto find = [&](const std::string& path) { return engine->FindIncludingInactive("Track/" + path); };
     struct Case {
         const char* path;

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 #include "content/TrackBuilder.h"
 #include "frontend/GameComponents.h"
 #include "platform/app/Engine.h"

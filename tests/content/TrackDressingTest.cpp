@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 #include "content/FigurePose.h"
 #include "content/TrackBuilder.h"
 #include "content/TrackDescription.h"

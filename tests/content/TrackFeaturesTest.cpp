@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 #include "content/TrackBuilder.h"
 #include "content/TrackDescription.h"
 #include "frontend/GameComponents.h"
@@ -72,9 +72,13 @@ TEST_F(TrackFeaturesTest, TrackDropTakesTheGroundAwayOnItsSideAndPutsWaterUnderI
         SCOPED_TRACE(std::to_string(c.across) + " across, " + std::to_string(c.along) + " along");
         GameObject* solid = below(at(c.across, c.along));
         EXPECT_EQ(solid != nullptr, c.ground);
-        if (solid) EXPECT_EQ(solid, c.across == 0 ? t.road : t.terrain);
+        if (solid) {
+            EXPECT_EQ(solid, c.across == 0 ? t.road : t.terrain);
+        }
         GameObject* any = below(at(c.across, c.along), true);
-        if (!c.ground) EXPECT_TRUE(any && any->GetComponent<DeathGround>());
+        if (!c.ground) {
+            EXPECT_TRUE(any && any->GetComponent<DeathGround>());
+        }
     }
     for (const LogEntry& e : Log::entries()) ADD_FAILURE() << e.text;
 }

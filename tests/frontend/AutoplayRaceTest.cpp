@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 #include "frontend/AutoplayRace.h"
 #include "frontend/Autopilot.h"
 #include "frontend/GameComponents.h"

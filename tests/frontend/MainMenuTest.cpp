@@ -1,7 +1,7 @@
 // The boot scene and the main menu, clicked through the real widgets and frame loop.
 #include <gtest/gtest.h>
 
-#include "GameFixture.h"
+#include "support/GameFixture.h"
 #include "frontend/MainMenu.h"
 #include "platform/anim/Animator.h"
 #include "platform/ui/Button.h"

@@ -2,7 +2,7 @@
 // the standings table and the two tabs, clicked through the real scenes.
 #include <gtest/gtest.h>
 
-#include "ChampionshipFixture.h"
+#include "support/ChampionshipFixture.h"
 #include "frontend/MenuRace.h"
 #include "platform/tween/TweenSystem.h"
 #include "platform/ui/Button.h"
@@ -85,7 +85,9 @@ TEST_F(MenuRaceTest, ArrowsRefuseDuringAnyTweenAndAtTheEndsOfTheRange) {
     EXPECT_EQ(menu().currentRaceCount, 6);
     settle();
     EXPECT_EQ(stripAt().x, -3000.0f);
-    click(arrows + "RightArrow");  // the last race
+    // On the last race the right arrow is hidden, and the operation still refuses.
+    EXPECT_EQ(engine->Find(arrows + "RightArrow"), nullptr);
+    menu().RightBtn();
     EXPECT_EQ(menu().currentRaceCount, 6);
     EXPECT_FALSE(engine->system<TweenSystem>()->IsTweening());
 
@@ -96,14 +98,20 @@ TEST_F(MenuRaceTest, ArrowsRefuseDuringAnyTweenAndAtTheEndsOfTheRange) {
     EXPECT_EQ(menu().currentRaceCount, 6);
     settle();
 
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 6; ++i) {
         click(arrows + "LeftArrow");
         settle();
     }
+    EXPECT_EQ(engine->Find(arrows + "LeftArrow"), nullptr);
+    EXPECT_NE(engine->Find(arrows + "RightArrow"), nullptr);
+    menu().LeftBtn();
     EXPECT_EQ(menu().currentRaceCount, 0);
     EXPECT_EQ(stripAt().x, 0.0f);
-    // Browsing never shows another race's play button.
+    // Browsing never shows another race's play button, and only the races after the next wear a lock.
     EXPECT_EQ(activePlayButtons(), std::vector<int>{5});
+    for (int race = 0; race < 7; ++race)
+        EXPECT_EQ(engine->Find(std::string(strip) + "/Race" + std::to_string(race + 1) + "/Lock") != nullptr, race > 5)
+            << "race " << race + 1;
 }
 
 TEST_F(MenuRaceTest, TheStandingsListTheLeadersFirstAndTiesInTheOrderTheyWereEntered) {

@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "GameFixture.h"
+#include "support/GameFixture.h"
 #include "ai/AIMenuCars.h"
 #include "ai/MenuCarManager.h"
 #include "platform/core/Random.h"

@@ -1,7 +1,7 @@
 // The track pictures of the championship menus, drawn from the track descriptions.
 #include <gtest/gtest.h>
 
-#include "GameFixture.h"
+#include "support/GameFixture.h"
 #include "frontend/TrackPicture.h"
 #include "platform/render/AssetLibrary.h"
 

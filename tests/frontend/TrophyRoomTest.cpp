@@ -2,7 +2,7 @@
 // tables of every championship, and the way back to the main menu.
 #include <gtest/gtest.h>
 
-#include "GameFixture.h"
+#include "support/GameFixture.h"
 #include "frontend/TrophyRoom.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
@@ -140,6 +140,29 @@ TEST_F(TrophyRoomTest, APlayerMissingFromTheStandingsIsNeverOnThePodium) {
         EXPECT_FALSE(store().Exists("OverallStandingsRookie")) << c.what;
         EXPECT_FALSE(store().Exists("RaceStandingsRookie")) << c.what;
     }
+}
+
+TEST_F(TrophyRoomTest, ThePodiumShowsTheTopThreeAndTheTableEveryDriverWithConfettiOnlyForAPodiumPlace) {
+    for (int place : {1, 4}) {
+        SCOPED_TRACE(place);
+        openRoom(Championship::Amateur, withPlayerAt(place));
+        const std::vector<std::string> leaders =
+            place == 1 ? std::vector<std::string>{"Driver0", "Player", "Driver1"} : std::vector<std::string>{"Driver0", "Driver1", "Driver2"};
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_TRUE(shown(std::string("Car") + podiumNames[i]));
+            EXPECT_EQ(text(std::string("Canvas/Podium/Name") + podiumNames[i]), leaders[static_cast<std::size_t>(i)]);
+            EXPECT_EQ(text(std::string("Canvas/Podium/Points") + podiumNames[i]), std::to_string(80 - 10 * i));
+        }
+        // The table keeps the final order although the room has reset the standings.
+        EXPECT_FALSE(store().Exists("OverallStandingsAmateur"));
+        EXPECT_EQ(text("Canvas/Standings/Row" + std::to_string(place + 1) + "/Name"), "Player");
+        EXPECT_EQ(text("Canvas/Standings/Row8/Points"), "10");
+        EXPECT_EQ(engine->Find("Canvas/Confetti") != nullptr, place < 3);
+    }
+    // Fewer drivers than steps: an empty step shows no car.
+    openRoom(Championship::Rookie, StandingsMap{{"Player", 30}, {"Ann", 20}});
+    EXPECT_TRUE(shown("CarSecond"));
+    EXPECT_FALSE(shown("CarThird"));
 }
 
 TEST_F(TrophyRoomTest, TheReturnButtonGoesBackThroughTheBootSceneToTheMainMenu) {

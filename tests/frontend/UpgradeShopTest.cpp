@@ -2,7 +2,7 @@
 // stage images, the tuning values raised and the cash taken, exactly as stored.
 #include <gtest/gtest.h>
 
-#include "ChampionshipFixture.h"
+#include "support/ChampionshipFixture.h"
 #include "frontend/UpgradeManager.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -159,6 +159,45 @@ TEST_F(UpgradeShopTest, StageCountsOutsideZeroToTenFromADamagedStoreNeverBreakTh
     EXPECT_EQ(store().Load<std::int32_t>("GripUpgradeCount"), 1);
     EXPECT_EQ(store().Load<std::int32_t>("Cash"), 1'000'000 - manager().gripUpgradeValues[0]);
     EXPECT_TRUE(Log::entries().empty()) << Log::entries().front().text;
+}
+
+TEST_F(UpgradeShopTest, BoughtStagesWearACheckTheRowCountsThemAndBuyDimsWhileTheCashIsShort) {
+    enterMenu("Menu_Choose_Race_Rookie");
+    const int enginePrice = manager().engineUpgradeValues[0];
+    const int boostPrice = manager().boostUpgradeValues[0];
+    open(enginePrice + boostPrice);
+    Image& engineBuy = get<Image>(shop + "Engine/BuyButton");
+    Image& boostBuy = get<Image>(shop + "BoostTime/BuyButton");
+    const Color lit = boostBuy.color;
+    EXPECT_EQ(text(shop + "Engine/Count"), "0/10");
+    EXPECT_EQ(engineBuy.color, lit);
+
+    buy("Engine");
+    EXPECT_EQ(text(shop + "Engine/Count"), "1/10");
+    EXPECT_EQ(get<Image>(shop + "Engine/Stage1").sprite, UpgradeManager::checkedStageSprite);
+    EXPECT_EQ(get<Image>(shop + "Engine/Stage2").sprite, "");
+    // What is left pays the boost stage but not the next engine stage.
+    EXPECT_LT(engineBuy.color.r, lit.r);
+    EXPECT_EQ(boostBuy.color, lit);
+    EXPECT_EQ(engine->Find(shop + "NoCash"), nullptr);
+
+    // A press the cash cannot pay buys nothing and says so for a moment.
+    buy("Engine");
+    EXPECT_EQ(store().Load<std::int32_t>("EngineUpgradeCount"), 1);
+    EXPECT_EQ(store().Load<std::int32_t>("Cash"), boostPrice);
+    ASSERT_NE(engine->Find(shop + "NoCash"), nullptr);
+    EXPECT_EQ(text(shop + "NoCash"), "Not enough cash");
+    engine->runSeconds(UpgradeManager::noCashSeconds + 0.1);
+    EXPECT_EQ(engine->Find(shop + "NoCash"), nullptr);
+
+    // Spending the rest dims every button; set up again, the shop shows the same.
+    buy("BoostTime");
+    EXPECT_LT(boostBuy.color.r, lit.r);
+    enterMenu("Menu_Choose_Race_Rookie");
+    EXPECT_EQ(text(shop + "Engine/Count"), "1/10");
+    EXPECT_EQ(text(shop + "BoostTime/Count"), "1/10");
+    EXPECT_EQ(get<Image>(shop + "Engine/Stage1").sprite, UpgradeManager::checkedStageSprite);
+    EXPECT_LT(get<Image>(shop + "Grip/BuyButton").color.r, lit.r);
 }
 
 }  // namespace

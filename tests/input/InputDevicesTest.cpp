@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 #include "platform/app/Engine.h"
 #include "platform/app/ScriptRunner.h"
 #include "platform/input/Input.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "input/InputTestScene.h"
+#include "support/InputTestScene.h"
 
 namespace dirtline::test {
 namespace {

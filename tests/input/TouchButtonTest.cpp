@@ -2,7 +2,7 @@
 // through the UI system's pointer events and the real frame loop.
 #include <gtest/gtest.h>
 
-#include "input/InputTestScene.h"
+#include "support/InputTestScene.h"
 #include "input/TouchAxis.h"
 #include "input/TouchButton.h"
 #include "input/TouchControls.h"

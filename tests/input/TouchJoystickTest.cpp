@@ -1,7 +1,7 @@
 // The drag joystick and its floating variant, dragged through the UI system's pointer events.
 #include <gtest/gtest.h>
 
-#include "input/InputTestScene.h"
+#include "support/InputTestScene.h"
 #include "input/TouchDynamicJoystick.h"
 #include "input/TouchJoystick.h"
 #include "platform/ui/CanvasGroup.h"

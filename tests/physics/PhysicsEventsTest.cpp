@@ -3,7 +3,7 @@
 // sends; the layer matrix keeps pairs apart.
 #include <gtest/gtest.h>
 
-#include "physics/PhysicsScene.h"
+#include "support/PhysicsScene.h"
 
 namespace dirtline::test {
 namespace {

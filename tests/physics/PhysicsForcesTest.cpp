@@ -2,7 +2,7 @@
 // centre of mass, and gravity.
 #include <gtest/gtest.h>
 
-#include "physics/PhysicsScene.h"
+#include "support/PhysicsScene.h"
 
 namespace dirtline::test {
 namespace {

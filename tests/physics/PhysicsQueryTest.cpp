@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "physics/PhysicsScene.h"
+#include "support/PhysicsScene.h"
 
 namespace dirtline::test {
 namespace {

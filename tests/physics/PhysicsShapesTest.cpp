@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "physics/PhysicsScene.h"
+#include "support/PhysicsScene.h"
 #include "platform/scene/SceneLoader.h"
 
 namespace dirtline::test {
@@ -282,7 +282,9 @@ TEST_F(PhysicsShapesTest, SceneFilesSetEveryFieldAndInstantiateCopiesThem) {
         if (c.triggers == QueryTriggers::Collide)
             physics.Raycast(c.from, {0, -1, 0}, 100.0f, hit, AllLayers, c.triggers);
         EXPECT_EQ(hit ? hit.collider->gameObject().name() : "", c.name);
-        if (hit) EXPECT_NEAR(hit.distance, c.distance, 1e-4f);
+        if (hit) {
+            EXPECT_NEAR(hit.distance, c.distance, 1e-4f);
+        }
     }
 
     GameObject& copy = engine.Instantiate(*roots[0], {100, 10, 0}, glm::quat(1, 0, 0, 0));

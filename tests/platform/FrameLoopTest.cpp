@@ -1,7 +1,7 @@
 // The frame loop's order of calls, fixed steps per frame, and end-of-frame destruction.
 #include <gtest/gtest.h>
 
-#include "platform/TestComponents.h"
+#include "support/TestComponents.h"
 
 namespace dirtline::test {
 namespace {

@@ -1,7 +1,7 @@
 // Timed sequences on the virtual clock.
 #include <gtest/gtest.h>
 
-#include "platform/TestComponents.h"
+#include "support/TestComponents.h"
 
 namespace dirtline::test {
 namespace {

@@ -3,7 +3,7 @@
 // whatever is sound still loads.
 #include <gtest/gtest.h>
 
-#include "platform/TestComponents.h"
+#include "support/TestComponents.h"
 #include "platform/scene/SceneManager.h"
 
 namespace dirtline::test {

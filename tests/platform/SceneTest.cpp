@@ -2,7 +2,7 @@
 // Instantiate, and the messages a faulty scene file gets.
 #include <gtest/gtest.h>
 
-#include "platform/TestComponents.h"
+#include "support/TestComponents.h"
 #include "platform/scene/Resources.h"
 #include "platform/scene/SceneManager.h"
 

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "SaveStoreCheck.h"
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 
 namespace dirtline::test {
 namespace {

@@ -1,7 +1,7 @@
 // The profile and the standings over the real store, through the boot scene and the frame loop.
 #include <gtest/gtest.h>
 
-#include "GameFixture.h"
+#include "support/GameFixture.h"
 #include "profile/OpponentsStats.h"
 #include "profile/PlayerStats.h"
 

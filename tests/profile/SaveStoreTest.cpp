@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 #include "platform/core/Log.h"
 
 namespace dirtline {

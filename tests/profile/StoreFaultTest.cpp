@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "GameFixture.h"
+#include "support/GameFixture.h"
 #include "platform/core/FileOps.h"
 #include "platform/ui/CanvasGroup.h"
 #include "profile/OpponentsStats.h"
@@ -190,7 +190,9 @@ TEST_F(StoreFaultTest, AFileCutShortAtAnyByteIsKeptAsideAndEverythingElseBoots) 
             Files after = files();
             EXPECT_EQ(after.at(std::string(k.key) + ".corrupt"), cut);
             for (const auto& [name, bytes] : before)
-                if (name != k.key) EXPECT_EQ(after.at(name), bytes) << name;
+                if (name != k.key) {
+                    EXPECT_EQ(after.at(name), bytes) << name;
+                }
 
             Log::clear();
             boot();

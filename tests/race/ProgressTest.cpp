@@ -2,7 +2,7 @@
 // and the boost, jump and loop zones it drives through.
 #include <gtest/gtest.h>
 
-#include "vehicles/VehicleScene.h"
+#include "support/VehicleScene.h"
 
 namespace dirtline::test {
 namespace {

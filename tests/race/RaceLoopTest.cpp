@@ -4,7 +4,7 @@
 
 #include "platform/physics/Rigidbody.h"
 #include "race/RaceRanking.h"
-#include "race/RaceScene.h"
+#include "support/RaceScene.h"
 
 namespace dirtline::test {
 namespace {

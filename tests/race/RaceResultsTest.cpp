@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "race/RaceResults.h"
-#include "race/RaceScene.h"
+#include "support/RaceScene.h"
 
 namespace dirtline::test {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "race/RaceScene.h"
+#include "support/RaceScene.h"
 
 namespace dirtline::test {
 namespace {

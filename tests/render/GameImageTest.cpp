@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 #include "platform/render/PngFile.h"
 #include "platform/render/Texture.h"
 #include "profile/SaveStore.h"
@@ -48,7 +48,7 @@ bool orange(glm::vec3 c) { return c.r > 0.8f && c.g > 0.4f && c.g < 0.7f && c.b 
 TEST(GameImage, TheFirstLaunchShowsTheNameEntryOverTheDimmedMenu) {
     const std::filesystem::path folder = freshFolder("image-menu");
     Texture menu = screenshotOf("--frames 30", folder);
-    if (menu.width() == 0) GTEST_SKIP() << "no window can be opened here";
+    if (menu.width() == 0) DIRTLINE_SKIP_WITHOUT_DRAWING("no window can be opened here");
     ASSERT_EQ(menu.width(), 1280);
     EXPECT_GT(distinctColours(menu), 20) << "the menu, dimmed, with its panel";
     EXPECT_GT(count(menu, {400, 310}, {900, 380}, [](glm::vec3 c) { return glm::all(glm::greaterThan(c, glm::vec3(0.93f))); }),
@@ -65,7 +65,7 @@ TEST(GameImage, ARaceJustAfterGoShowsTheCarsTheGoTextAndTheRaceScreen) {
     SaveStore(folder / "save").Save(std::string_view("Ann"), "Name");
     // The lights take 6.2 s after the set-up, then "GO !" shows for a second.
     Texture race = screenshotOf("--scene Canada --seconds 7", folder);
-    if (race.width() == 0) GTEST_SKIP() << "no window can be opened here";
+    if (race.width() == 0) DIRTLINE_SKIP_WITHOUT_DRAWING("no window can be opened here");
     ASSERT_EQ(race.width(), 1280);
     EXPECT_GT(distinctColours(race), 60) << "the track, the cars and the screen";
     EXPECT_GT(count(race, {340, 205}, {940, 355}, [](glm::vec3 c) { return c.r > 0.9f && c.g > 0.7f && c.b < 0.35f; }),

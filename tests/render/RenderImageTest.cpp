@@ -2,7 +2,7 @@
 // read back and checked. Skipped only where no GL context can be made.
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 #include "platform/app/Engine.h"
 #include "platform/app/Window.h"
 #include "platform/render/AssetLibrary.h"
@@ -59,7 +59,7 @@ protected:
         try {
             engine = std::make_unique<Engine>(config);
         } catch (const WindowError& e) {
-            GTEST_SKIP() << "no GL context can be made here: " << e.what();
+            DIRTLINE_SKIP_WITHOUT_DRAWING("no GL context can be made here: " << e.what());
         }
         renderer = engine->system<Renderer>();
         ASSERT_NE(renderer, nullptr);

@@ -2,7 +2,7 @@
 // all of which game code uses headless.
 #include <gtest/gtest.h>
 
-#include "platform/TestComponents.h"
+#include "support/TestComponents.h"
 #include "platform/render/AssetLibrary.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/ParticleSystem.h"

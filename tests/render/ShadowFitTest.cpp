@@ -1,7 +1,7 @@
 // The view-volume arithmetic the drawing side culls and fits its shadow map with; no GL.
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 #include "platform/app/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Frustum.h"

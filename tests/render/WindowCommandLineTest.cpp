@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 
 namespace dirtline::test {
 namespace {
@@ -28,7 +28,7 @@ TEST(WindowCommandLine, DrawsInTheWindowAndWritesTheLastFrameAsPng) {
     std::filesystem::path shot = folder / "shot.png";
     GameRun run = runGame("--scene Canada --frames 20 --seed 3 --screenshot " + shot.string() + " --data-dir " +
                           (folder / "save").string());
-    if (run.output.find(noWindow) != std::string::npos) GTEST_SKIP() << run.output;
+    if (run.output.find(noWindow) != std::string::npos) DIRTLINE_SKIP_WITHOUT_DRAWING(run.output);
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("Stopped after 20 frames"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("no window yet"), std::string::npos) << run.output;

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "scenery/FlagGuy.h"
-#include "scenery/SceneryScene.h"
+#include "support/SceneryScene.h"
 
 namespace dirtline::test {
 namespace {

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "scenery/MobScript.h"
-#include "scenery/SceneryScene.h"
+#include "support/SceneryScene.h"
 
 namespace dirtline::test {
 namespace {
@@ -91,7 +91,9 @@ TEST_F(SceneryMobScriptTest, WithoutClipsOrControllerStartFailsAndItNeverActs) {
         MobScript& m = spectator(c.clips, c.withAnimator);
         engine->runSeconds(15);
         EXPECT_TRUE(Log::contains(LogLevel::Error, c.error));
-        if (m.animator) EXPECT_EQ(m.animator->GetInteger("act"), -1);
+        if (m.animator) {
+            EXPECT_EQ(m.animator->GetInteger("act"), -1);
+        }
     }
 }
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "scenery/SceneryScene.h"
+#include "support/SceneryScene.h"
 #include "scenery/Train.h"
 
 namespace dirtline::test {

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 #include "frontend/AutoplayRace.h"
 #include "frontend/GameComponents.h"
 #include "platform/app/Engine.h"

@@ -6,7 +6,7 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
-#include "ui/UiTestScene.h"
+#include "support/UiTestScene.h"
 
 namespace dirtline::test {
 namespace {

@@ -1,8 +1,9 @@
 // The main menu and the race screen as laid out, at the screen shapes players have, and painted.
 #include <gtest/gtest.h>
 
-#include "GameFixture.h"
-#include "GlSurface.h"
+#include "support/GameFixture.h"
+#include "support/GlSurface.h"
+#include "support/TestSupport.h"
 #include "platform/render/AssetLibrary.h"
 #include "platform/scene/Resources.h"
 #include "platform/ui/RectTransform.h"
@@ -109,7 +110,7 @@ protected:
     static constexpr glm::ivec2 size{1280, 720};
     PaintedScreens() : surface(size) {}
     void SetUp() override {
-        if (!surface.ok()) GTEST_SKIP() << "no OpenGL context here: " << surface.error();
+        if (!surface.ok()) DIRTLINE_SKIP_WITHOUT_DRAWING("no OpenGL context here: " << surface.error());
     }
     void paint() {
         if (!painter) painter = std::make_unique<UiPainter>(*engine);

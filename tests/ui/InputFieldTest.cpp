@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/InputField.h"
-#include "ui/UiTestScene.h"
+#include "support/UiTestScene.h"
 
 namespace dirtline::test {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/UiTestScene.h"
+#include "support/UiTestScene.h"
 
 namespace dirtline::test {
 namespace {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/CanvasGroup.h"
-#include "ui/UiTestScene.h"
+#include "support/UiTestScene.h"
 
 namespace dirtline::test {
 namespace {

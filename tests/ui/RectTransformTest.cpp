@@ -1,7 +1,8 @@
 // Layout of anchored rectangles inside their parents and the canvas's screen scaling.
 #include <gtest/gtest.h>
 
-#include "ui/UiTestScene.h"
+#include "platform/ui/PortraitLayout.h"
+#include "support/UiTestScene.h"
 
 namespace dirtline::test {
 namespace {
@@ -83,6 +84,49 @@ TEST_F(UiRectTransform, ScalesTheCanvasToTheScreenInLogSpace) {
         // Anchored to the corner, it stays in the corner at the scaled size.
         expectRect(topRight.screenRect(), k.screen - 100.0f * k.scale, k.screen);
     }
+}
+
+TEST_F(UiRectTransform, AFittedCanvasKeepsItsWholeReferenceOnEveryScreen) {
+    Canvas& c = *canvas.GetComponent<Canvas>();
+    c.referenceResolution = {960, 720};
+    c.portraitReferenceResolution = {720, 1280};
+    c.fitReference = true;
+    struct Case {
+        glm::vec2 screen;
+        glm::vec2 canvasSize;
+    };
+    const Case cases[] = {
+        {{1280, 720}, {1280, 720}},   // wider than the reference: height decides
+        {{2340, 1080}, {1560, 720}},
+        {{1024, 768}, {960, 720}},    // the reference's own shape
+        {{720, 720}, {960, 960}},     // square: width decides, room above and below
+        {{1080, 2340}, {720, 1560}},  // upright: the portrait reference
+        {{720, 1280}, {720, 1280}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.screen.x << "x" << k.screen.y);
+        engine.setScreenSize(k.screen);
+        expectRect(c.rect(), {0, 0}, k.canvasSize);
+    }
+}
+
+TEST_F(UiRectTransform, APortraitLayoutReplacesTheGivenValuesWhileTheScreenIsUpright) {
+    RectTransform& rt = place(canvas, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-20, 0}, {200, 100});
+    auto& portrait = *rt.gameObject().AddComponent<PortraitLayout>();
+    portrait.anchorMin = portrait.anchorMax = {0.5f, 0.0f};
+    portrait.pivot = {0.5f, 0.0f};
+    portrait.anchoredPosition = {0, 30};  // sizeDelta left out: the landscape one
+    engine.setScreenSize({1280, 720});
+    expectRect(rt.rect(), {1060, 310}, {1260, 410});
+    engine.setScreenSize({720, 1280});  // no portrait reference: one unit is still one pixel
+    expectRect(rt.rect(), {260, 30}, {460, 130});
+    // Moving it on an upright screen moves the portrait place, not the landscape one.
+    rt.setScreenPosition({400, 100});
+    EXPECT_NEAR(portrait.anchoredPosition.x, 40.0f, 1e-3f);
+    EXPECT_NEAR(portrait.anchoredPosition.y, 100.0f, 1e-3f);
+    EXPECT_EQ(rt.anchoredPosition, glm::vec2(-20, 0));
+    engine.setScreenSize({1280, 720});
+    expectRect(rt.rect(), {1060, 310}, {1260, 410});
 }
 
 TEST_F(UiRectTransform, ReportsAndMovesItsScreenPositionAtAScaledCanvas) {

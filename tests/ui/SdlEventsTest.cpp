@@ -2,8 +2,8 @@
 // Without a window, window coordinates are screen pixels with y pointing down.
 #include <gtest/gtest.h>
 
-#include "GameFixture.h"
-#include "UiTestScene.h"
+#include "support/GameFixture.h"
+#include "support/UiTestScene.h"
 #include "frontend/GameComponents.h"
 #include "input/TouchButton.h"
 #include "platform/input/Input.h"

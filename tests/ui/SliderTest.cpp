@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/Slider.h"
-#include "ui/UiTestScene.h"
+#include "support/UiTestScene.h"
 
 namespace dirtline::test {
 namespace {

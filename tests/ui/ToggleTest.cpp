@@ -7,7 +7,7 @@
 
 #include "platform/ui/Toggle.h"
 #include "platform/ui/ToggleGroup.h"
-#include "ui/UiTestScene.h"
+#include "support/UiTestScene.h"
 
 namespace dirtline::test {
 namespace {

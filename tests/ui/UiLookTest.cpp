@@ -1,7 +1,7 @@
 // What the scene files say about the look of widgets: fill methods and poses by animator state.
 #include <gtest/gtest.h>
 
-#include "UiTestScene.h"
+#include "support/UiTestScene.h"
 #include "platform/anim/Animator.h"
 #include "platform/ui/UiStatePose.h"
 

@@ -1,8 +1,9 @@
 // The UI painted through OpenGL into a small offscreen framebuffer, checked pixel by pixel.
 #include <gtest/gtest.h>
 
-#include "GlSurface.h"
-#include "UiTestScene.h"
+#include "support/GlSurface.h"
+#include "support/TestSupport.h"
+#include "support/UiTestScene.h"
 #include "platform/render/AssetLibrary.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
@@ -26,7 +27,7 @@ protected:
         canvas.GetComponent<Canvas>()->referenceResolution = glm::vec2(size);  // canvas units are pixels
     }
     void SetUp() override {
-        if (!surface.ok()) GTEST_SKIP() << "no OpenGL context here: " << surface.error();
+        if (!surface.ok()) DIRTLINE_SKIP_WITHOUT_DRAWING("no OpenGL context here: " << surface.error());
     }
     void paint() {
         surface.clear(Color(0.0f, 0.0f, 0.0f, 1.0f));

@@ -4,7 +4,7 @@
 #include "platform/ui/Slider.h"
 #include "profile/PlayerStats.h"
 #include "vehicles/BoostPlayer.h"
-#include "vehicles/VehicleScene.h"
+#include "support/VehicleScene.h"
 
 namespace dirtline::test {
 namespace {

@@ -5,7 +5,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "vehicles/SolidObstacleParticlesEmitter.h"
 #include "vehicles/SolidSmokesBehaviour.h"
-#include "vehicles/VehicleScene.h"
+#include "support/VehicleScene.h"
 
 namespace dirtline::test {
 namespace {

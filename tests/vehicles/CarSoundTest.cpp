@@ -9,7 +9,7 @@
 #include "vehicles/BackgroundMusic.h"
 #include "vehicles/SolidSoundBehaviour.h"
 #include "vehicles/SoundManager.h"
-#include "vehicles/VehicleScene.h"
+#include "support/VehicleScene.h"
 
 namespace dirtline::test {
 namespace {

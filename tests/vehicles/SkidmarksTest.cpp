@@ -7,7 +7,7 @@
 #include "platform/render/MeshFilter.h"
 #include "vehicles/SkidmarksManager.h"
 #include "vehicles/SolidWheelSkidmarks.h"
-#include "vehicles/VehicleScene.h"
+#include "support/VehicleScene.h"
 
 namespace dirtline::test {
 namespace {
@@ -136,7 +136,7 @@ TEST_F(SkidmarksTest, WithAWindowTheMeshIsHandedOverOnceAFrameAfterAChange) {
     config.persistentDataPath = freshFolder("skidmarks-drawn");
     config.headless = false;
     engine = std::make_unique<Engine>(config);
-    registerVehicleComponents(engine->registry());
+    registerGameTypes(engine->registry());
     SkidmarksManager& marks = manager();
     engine->frame();
     Mesh& mesh = *marks.mesh();

@@ -6,7 +6,7 @@
 
 #include "input/InputManager.h"
 #include "vehicles/BoostPlayer.h"
-#include "vehicles/VehicleScene.h"
+#include "support/VehicleScene.h"
 
 namespace dirtline::test {
 namespace {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "vehicles/GravityManager.h"
-#include "vehicles/VehicleScene.h"
+#include "support/VehicleScene.h"
 
 namespace dirtline::test {
 namespace {

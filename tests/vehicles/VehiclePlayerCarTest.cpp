@@ -5,7 +5,7 @@
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "vehicles/PlayerCar.h"
-#include "vehicles/VehicleScene.h"
+#include "support/VehicleScene.h"
 
 namespace dirtline::test {
 namespace {

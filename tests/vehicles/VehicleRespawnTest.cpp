@@ -5,7 +5,7 @@
 #include "input/InputManager.h"
 #include "race/DeathGround.h"
 #include "vehicles/SolidBehaviourExtender.h"
-#include "vehicles/VehicleScene.h"
+#include "support/VehicleScene.h"
 
 namespace dirtline::test {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 // The engine: owns the live objects, the component registry, the clock, the timed sequences,
-// the scene manager, the template resources and the subsystems (UI, animation, later physics,
+// the scene manager, the template resources and the subsystems (UI, animation, physics,
 // drawing and sound), and runs the frame loop. Game code reaches it through Component::engine().
 #include <array>
 #include <cstdint>

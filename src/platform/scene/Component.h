@@ -28,6 +28,7 @@ struct Collision;
 #define DIRTLINE_COMPONENT(Type)                                                                               \
 public:                                                                                                        \
     static constexpr std::string_view TypeName = #Type;                                                        \
+    using DeclaredComponent = Type; /* the registry refuses a class whose own macro is missing */              \
     std::string_view typeName() const override { return TypeName; }                                            \
     unsigned engineCalls() const override {                                                                    \
         return typeid(*this) == typeid(Type) ? engineCallsOf<Type>() : ::dirtline::EngineCalls::all;           \

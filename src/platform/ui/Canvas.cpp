@@ -8,13 +8,19 @@
 
 namespace dirtline {
 
+glm::vec2 Canvas::activeReference() const {
+    bool portraitReference = portraitReferenceResolution.x > 0.0f && portraitReferenceResolution.y > 0.0f;
+    return portraitReference && isPortrait(engine().screenSize()) ? portraitReferenceResolution : referenceResolution;
+}
+
 float Canvas::scaleFactor() const {
     glm::vec2 screen = engine().screenSize();
-    if (screen.x <= 0.0f || screen.y <= 0.0f || referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f)
-        return 1.0f;
+    glm::vec2 reference = activeReference();
+    if (screen.x <= 0.0f || screen.y <= 0.0f || reference.x <= 0.0f || reference.y <= 0.0f) return 1.0f;
+    if (fitReference) return std::min(screen.x / reference.x, screen.y / reference.y);
     float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
-    float logWidth = std::log2(screen.x / referenceResolution.x);
-    float logHeight = std::log2(screen.y / referenceResolution.y);
+    float logWidth = std::log2(screen.x / reference.x);
+    float logHeight = std::log2(screen.y / reference.y);
     return std::exp2(logWidth + (logHeight - logWidth) * match);
 }
 

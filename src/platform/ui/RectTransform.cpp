@@ -1,8 +1,11 @@
 #include "platform/ui/RectTransform.h"
 
+#include <cmath>
+
 #include "platform/scene/GameObject.h"
 #include "platform/app/Engine.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/PortraitLayout.h"
 
 namespace dirtline {
 namespace {
@@ -25,12 +28,23 @@ float RectTransform::scaleFactorOf(const GameObject& object) {
     return canvas ? canvas->scaleFactor() : 1.0f;
 }
 
+RectTransform::Placement RectTransform::activePlacement() const {
+    Placement p{anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta};
+    const PortraitLayout* portrait = gameObject().GetComponent<PortraitLayout>();
+    if (!portrait || !Canvas::isPortrait(engine().screenSize())) return p;
+    return Placement{PortraitLayout::pick(portrait->anchorMin, p.anchorMin),
+                     PortraitLayout::pick(portrait->anchorMax, p.anchorMax), PortraitLayout::pick(portrait->pivot, p.pivot),
+                     PortraitLayout::pick(portrait->anchoredPosition, p.anchoredPosition),
+                     PortraitLayout::pick(portrait->sizeDelta, p.sizeDelta)};
+}
+
 Rect RectTransform::placeIn(const Rect& parent) const {
-    glm::vec2 anchorLow = parent.min + parent.size() * anchorMin;
-    glm::vec2 anchorHigh = parent.min + parent.size() * anchorMax;
-    glm::vec2 size = anchorHigh - anchorLow + sizeDelta;
-    glm::vec2 pivotPoint = anchorLow + (anchorHigh - anchorLow) * pivot + anchoredPosition;
-    glm::vec2 min = pivotPoint - size * pivot;
+    Placement p = activePlacement();
+    glm::vec2 anchorLow = parent.min + parent.size() * p.anchorMin;
+    glm::vec2 anchorHigh = parent.min + parent.size() * p.anchorMax;
+    glm::vec2 size = anchorHigh - anchorLow + p.sizeDelta;
+    glm::vec2 pivotPoint = anchorLow + (anchorHigh - anchorLow) * p.pivot + p.anchoredPosition;
+    glm::vec2 min = pivotPoint - size * p.pivot;
     return Rect{min, min + size};
 }
 
@@ -44,13 +58,18 @@ Rect RectTransform::screenRect() const {
 
 glm::vec2 RectTransform::screenPosition() const {
     Rect r = rect();
-    return (r.min + r.size() * pivot) * scaleFactorOf(gameObject());
+    return (r.min + r.size() * activePlacement().pivot) * scaleFactorOf(gameObject());
 }
 
 void RectTransform::setScreenPosition(glm::vec2 screenPoint) {
     float scale = scaleFactorOf(gameObject());
     if (scale <= 0.0f) return;
-    anchoredPosition += (screenPoint - screenPosition()) / scale;
+    glm::vec2 move = (screenPoint - screenPosition()) / scale;
+    PortraitLayout* portrait = gameObject().GetComponent<PortraitLayout>();
+    if (portrait && Canvas::isPortrait(engine().screenSize()) && !std::isnan(portrait->anchoredPosition.x))
+        portrait->anchoredPosition += move;
+    else
+        anchoredPosition += move;
 }
 
 }  // namespace dirtline

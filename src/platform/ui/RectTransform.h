@@ -7,6 +7,8 @@
 // The parent is the nearest ancestor object with a RectTransform or a root Canvas; a root canvas's
 // rectangle is the screen in canvas units (pixels divided by its scale factor). Without a canvas
 // above, canvas units are pixels. The object's Transform (position, scale, rotation) plays no part.
+// A PortraitLayout on the object replaces these values while the screen is portrait; the layout is
+// worked out from the current screen on every call, so a resized window re-lays out at once.
 #include "platform/scene/Component.h"
 #include "platform/ui/Rect.h"
 
@@ -43,6 +45,10 @@ public:
     static float scaleFactorOf(const GameObject& object);
 
 private:
+    struct Placement {
+        glm::vec2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
+    };
+    Placement activePlacement() const;
     Rect placeIn(const Rect& parent) const;
 };
 

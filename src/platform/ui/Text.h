@@ -1,7 +1,9 @@
 #pragma once
 // A line or block of text. alignment names the anchor of the text in its rectangle: Upper, Middle
 // or Lower followed by Left, Center or Right ("MiddleCenter"). Lines break at "\n" and wrap at
-// spaces to the rectangle's width; bold picks the bold face.
+// spaces to the rectangle's width; bold picks the bold face. A text that may shrink is set smaller
+// (down to half its size) until it fits its rectangle without wrapping, and wraps only at the
+// smallest size: names and typed text of any length stay in their box.
 #include <string>
 
 #include "platform/ui/Graphic.h"
@@ -15,6 +17,7 @@ public:
     int fontSize = 24;
     std::string alignment = "MiddleCenter";
     bool bold = false;
+    bool shrinkToFit = false;
 
     void fields(FieldVisitor& v) override {
         Graphic::fields(v);
@@ -22,6 +25,7 @@ public:
         v("fontSize", fontSize);
         v("alignment", alignment);
         v("bold", bold);
+        v("shrinkToFit", shrinkToFit);
     }
 };
 

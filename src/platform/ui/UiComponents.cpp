@@ -7,6 +7,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/PortraitLayout.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Slider.h"
@@ -19,6 +20,7 @@ namespace dirtline {
 
 void registerUiComponents(ComponentRegistry& registry) {
     registry.add<RectTransform>();
+    registry.add<PortraitLayout>();
     registry.add<Canvas>();
     registry.add<CanvasGroup>();
     registry.add<Image>();

@@ -15,17 +15,13 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/TextLayout.h"
 #include "platform/ui/Toggle.h"
 
 namespace dirtline {
 namespace {
 
 constexpr double caretBlinkPeriod = 1.0;  // seconds; shown in the first half
-
-int pixelSizeOf(const Text& text) {
-    float scale = RectTransform::scaleFactorOf(text.gameObject());
-    return std::max(1, static_cast<int>(std::lround(static_cast<float>(text.fontSize) * scale)));
-}
 
 Rect screenRectOf(const GameObject& object) {
     if (const RectTransform* rt = object.GetComponent<RectTransform>()) return rt->screenRect();
@@ -41,42 +37,6 @@ const Selectable* selectableOn(const GameObject& object) {
     for (const Selectable* s : object.GetComponents<Selectable>())
         if (s->isActiveAndEnabled()) return s;
     return nullptr;
-}
-
-// Paragraphs at "\n", "\r\n" or "\r", each wrapped at spaces to maxWidth; a word wider than the
-// line keeps a line of its own.
-std::vector<std::string> layoutLines(FontAtlas& font, std::string text, bool bold, int size, float maxWidth) {
-    for (std::size_t i = 0; (i = text.find('\r', i)) != std::string::npos;) {
-        if (i + 1 < text.size() && text[i + 1] == '\n')
-            text.erase(i, 1);
-        else
-            text[i] = '\n';
-    }
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (true) {
-        std::size_t end = text.find('\n', start);
-        std::string paragraph = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        std::string line;
-        std::size_t i = 0;
-        while (i <= paragraph.size()) {
-            std::size_t space = paragraph.find(' ', i);
-            std::string word = paragraph.substr(i, space == std::string::npos ? std::string::npos : space - i);
-            std::string candidate = line.empty() ? word : line + " " + word;
-            if (!line.empty() && maxWidth > 0.0f && font.lineWidth(candidate, bold, size) > maxWidth) {
-                lines.push_back(line);
-                line = word;
-            } else {
-                line = candidate;
-            }
-            if (space == std::string::npos) break;
-            i = space + 1;
-        }
-        lines.push_back(line);
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
-    return lines;
 }
 
 }  // namespace
@@ -152,13 +112,14 @@ void UiTessellator::paintImage(const Image& image) {
 
 UiTessellator::TextPlace UiTessellator::paintText(const Text& text) {
     Rect r = screenRectOf(text.gameObject());
-    int size = pixelSizeOf(text);
+    TextLayout layout(_font, text, r);
+    int size = layout.pixelSize();
     FontAtlas::Metrics m = _font.metrics(text.bold, size);
     const std::string& align = text.alignment;
     bool upper = align.starts_with("Upper"), lower = align.starts_with("Lower");
     bool left = align.ends_with("Left"), right = align.ends_with("Right");
 
-    std::vector<std::string> lines = layoutLines(_font, text.text, text.bold, size, r.width());
+    const std::vector<std::string>& lines = layout.lines();
     float blockHeight = static_cast<float>(lines.size() - 1) * m.lineHeight + m.ascent + m.descent;
     float top = upper ? r.max.y : lower ? r.min.y + blockHeight : r.center().y + blockHeight * 0.5f;
     Color color = text.effectiveColor();
@@ -166,6 +127,7 @@ UiTessellator::TextPlace UiTessellator::paintText(const Text& text) {
 
     TextPlace place;
     place.lines = lines.size();
+    place.pixelSize = size;
     glm::vec2 pen{r.min.x, top - m.ascent};
     for (std::size_t i = 0; i < lines.size(); ++i) {
         float width = _font.lineWidth(lines[i], text.bold, size);
@@ -240,7 +202,7 @@ void UiTessellator::paintCaret(const InputField& field, bool canWait) {
         return;
     }
     const TextPlace& place = placed->second;
-    int size = pixelSizeOf(*text);
+    int size = place.pixelSize;
     FontAtlas::Metrics m = _font.metrics(text->bold, size);
     float width = std::max(1.0f, std::round(2.0f * RectTransform::scaleFactorOf(text->gameObject())));
     // A field holds one line; should its text wrap anyway, the caret waits at the end.

@@ -42,6 +42,7 @@ private:
         glm::vec2 firstLineStart{0.0f};  // pen on the first baseline
         glm::vec2 end{0.0f};             // pen after the last character
         std::size_t lines = 0;
+        int pixelSize = 1;
     };
     TextPlace paintText(const Text& text);
     void paintToggle(const Toggle& toggle);

@@ -1,9 +1,10 @@
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 
 #include <algorithm>
 #include <array>
 #include <sys/wait.h>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -75,6 +76,11 @@ std::vector<std::string> fileNames(const std::filesystem::path& folder) {
     for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+bool drawingRequired() {
+    const char* ci = std::getenv("CI");
+    return ci && *ci && std::string_view(ci) != "0" && std::string_view(ci) != "false";
 }
 
 }  // namespace dirtline::test

@@ -25,6 +25,15 @@ struct GameRun {
 };
 GameRun runGame(const std::string& arguments);
 
+// Image tests skip where no GL context can be made, but under CI (the variable CI set) drawing
+// must work, so there the same condition fails the test instead of hiding it.
+bool drawingRequired();
+#define DIRTLINE_SKIP_WITHOUT_DRAWING(why)                                          \
+    do {                                                                            \
+        if (::dirtline::test::drawingRequired()) GTEST_FAIL() << "CI: " << why;     \
+        GTEST_SKIP() << why;                                                        \
+    } while (0)
+
 // File names in a folder, sorted.
 std::vector<std::string> fileNames(const std::filesystem::path& folder);
 

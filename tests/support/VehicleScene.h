@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 #include "ai/VehicleAI.h"
 #include "platform/app/Engine.h"
 #include "platform/physics/Collider.h"
@@ -19,7 +19,7 @@
 #include "race/RaceManager.h"
 #include "vehicles/SolidController.h"
 #include "vehicles/SolidWheelBehaviour.h"
-#include "vehicles/VehicleComponents.h"
+#include "frontend/GameComponents.h"
 
 namespace dirtline::test {
 
@@ -50,7 +50,7 @@ protected:
         EngineConfig config;
         config.persistentDataPath = freshFolder(folder);
         engine = std::make_unique<Engine>(config);
-        registerVehicleComponents(engine->registry());
+        registerGameTypes(engine->registry());
         if (!engine->system<Physics>()) engine->addSystem(std::make_unique<Physics>(*engine));
         engine->time().targetFrameRate = 50;
     }

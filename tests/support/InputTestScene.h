@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "input/InputComponents.h"
+#include "frontend/GameComponents.h"
 #include "input/InputManager.h"
 #include "platform/input/Input.h"
 #include "platform/ui/UiEvent.h"
-#include "ui/UiTestScene.h"
+#include "support/UiTestScene.h"
 
 namespace dirtline::test {
 
@@ -58,7 +58,7 @@ public:
 class InputTestScene : public UiTestScene {
 protected:
     InputTestScene() : input(*engine.system<Input>()) {
-        registerInputComponents(engine.registry());
+        registerGameTypes(engine.registry());
         mappingObject = &engine.CreateGameObject("InputManager");
         mapping = mappingObject->AddComponent<InputManager>();
     }

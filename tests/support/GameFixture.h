@@ -2,7 +2,7 @@
 // An engine on the game's own data with the game's components, and a fresh save folder.
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 #include "frontend/GameComponents.h"
 #include "platform/app/Engine.h"
 #include "platform/scene/SceneManager.h"

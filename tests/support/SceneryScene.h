@@ -7,8 +7,8 @@
 
 #include "platform/anim/Animator.h"
 #include "platform/core/Random.h"
-#include "scenery/SceneryComponents.h"
-#include "vehicles/VehicleScene.h"
+#include "frontend/GameComponents.h"
+#include "support/VehicleScene.h"
 
 namespace dirtline::test {
 
@@ -18,7 +18,6 @@ protected:
     static constexpr double eps = 1e-9;
 
     SceneryScene() : VehicleScene("scenery") {
-        registerSceneryComponents(engine->registry());
         engine->time().targetFrameRate = 64;
         Random::seed(8101);
     }

@@ -1,7 +1,7 @@
 // The Canada race screen's touch layer drives the player's car through the input mapping.
 #include <gtest/gtest.h>
 
-#include "GameFixture.h"
+#include "support/GameFixture.h"
 #include "platform/ui/Button.h"
 #include "vehicles/SolidController.h"
 

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/TestComponents.h"
+#include "support/TestComponents.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"

@@ -1,6 +1,6 @@
-#include "platform/TestComponents.h"
+#include "support/TestComponents.h"
 
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 
 namespace dirtline::test {
 
@@ -17,7 +17,8 @@ EngineConfig testConfig(const std::string& name) {
 }
 
 void registerTestComponents(Engine& engine) {
-    engine.registry().add<EarlyRecorder>(-10);
+    engine.registry().add<EarlyRecorder>();
+    engine.registry().setExecutionOrder<EarlyRecorder>(-10);
     engine.registry().add<Recorder>();
     engine.registry().add<Holder>();
 }

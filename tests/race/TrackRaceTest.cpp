@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "GameFixture.h"
+#include "support/GameFixture.h"
 #include "content/ContentComponents.h"
 #include "content/TrackBuilder.h"
 #include "platform/physics/Collider.h"
@@ -48,7 +48,6 @@ protected:
         saveFolder = freshFolder(folder);
         Log::clear();
         boot();
-        registerContentComponents(engine->registry());
         PlayerStats::Instance->SetName_("Driver");
         Random::seed(seed);
         // The shipped player template has no driver record and no "Player" tag yet; the race set-up
@@ -65,7 +64,8 @@ protected:
         std::vector<CarResult> results;
         results.reserve(m.Players().size());  // no growth: the respawn counters hold element pointers
         std::vector<std::unique_ptr<Event<>::Subscription>> counting;
-        for (const auto& [position, car] : m.Players()) {
+        for (const auto& entry : m.Players()) {
+            BaseController* car = entry.second;
             results.push_back({car->gameObject().name()});
             auto* solid = dynamic_cast<SolidController*>(car);
             CarResult* r = &results.back();
@@ -138,7 +138,6 @@ protected:
 // lap, or a car there would pass it out of turn.
 TEST_F(TrackRaceTest, TrackCanadaCheckpointsCrossOnlyTheirOwnStretchOfRoad) {
     start();
-    registerContentComponents(engine->registry());
     GameObject& o = engine->createUnactivated("Track", nullptr, false);
     auto* t = o.AddComponent<TrackBuilder>();
     t->track = "canada";

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 #include "ai/VehicleAI.h"
 #include "cameras/CameraController.h"
 #include "frontend/GameComponents.h"

@@ -3,7 +3,7 @@
 // the main menu's buttons.
 #include <functional>
 
-#include "GameFixture.h"
+#include "support/GameFixture.h"
 #include "profile/PlayerStats.h"
 
 namespace dirtline::test {

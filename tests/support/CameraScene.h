@@ -6,12 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include "cameras/CameraComponents.h"
 #include "cameras/CameraController.h"
 #include "cameras/CameraSmoothing.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Mesh.h"
-#include "vehicles/VehicleScene.h"
+#include "support/VehicleScene.h"
 
 namespace dirtline::test {
 
@@ -31,7 +30,7 @@ inline void expectNear(glm::vec3 actual, glm::vec3 expected, float tolerance = 1
 
 class CameraScene : public VehicleScene {
 protected:
-    CameraScene() : VehicleScene("cameras") { registerCameraComponents(engine->registry()); }
+    CameraScene() : VehicleScene("cameras") {}
 
     // A rig with its camera on a child object; `tune` sets fields before the rig wakes.
     template <class T, class Tune>

@@ -1,0 +1,2 @@
+#include "platform/physics/Rigidbody.h"
+#include "race/Clean.h"

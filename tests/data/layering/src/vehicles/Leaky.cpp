@@ -1,0 +1,2 @@
+#include <btBulletDynamicsCommon.h>
+#include "vehicles/Leaky.h"
