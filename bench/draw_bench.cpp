@@ -6,8 +6,14 @@
 // Two runs: the race scene as it is, and the same race with stand-in dressing in the places the
 // track's visible dressing will take (visible road and verge from the track's colliders, a wide
 // ground grid, trees along the track, a body on each car), so the drawing has a race's load.
+// Each run starts from a fresh profile, so the graphics setting is Auto, with seed 7; the line
+// of each names the level Auto ended at; each is the fastest of three runs. Run it as the target runs the game, on two cores:
+//   taskset -c 0,1 env LP_NUM_THREADS=2 build/bench/draw_bench
+// (bench/figures.sh does); the first line says how many cores the process may use.
 //
 //   build/bench/draw_bench [frames] [trees] [screenshot.png of the dressed race's last frame]
+#include <sched.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -20,10 +26,12 @@
 #include "frontend/GameComponents.h"
 #include "platform/app/Engine.h"
 #include "platform/app/Window.h"
+#include "platform/core/Random.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/AssetLibrary.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderQuality.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/SceneManager.h"
 #include "vehicles/BaseController.h"
@@ -143,9 +151,11 @@ struct Measured {
     double fps = 0, logicShare = 0, drawMs = 0;
     int drawCalls = 0;
     unsigned long long triangles = 0;
+    int trees = -1;    // placed, or -1 undressed
+    bool low = false;  // where Auto ended
 };
 
-bool race(const char* title, int frames, int trees, Measured& out, const char* screenshot = nullptr) {
+bool race(int frames, int trees, Measured& out, const char* screenshot = nullptr) {
     EngineConfig config;
     config.headless = false;
     config.screenSize = {1280, 720};
@@ -161,6 +171,7 @@ bool race(const char* title, int frames, int trees, Measured& out, const char* s
     }
     Engine& engine = *owned;
     registerGameComponents(engine);
+    Random::seed(7);
     AutoplayRace autoplay;
     autoplay.settings.scene = "Canada";
     if (autoplay.prepare(engine) || !engine.scenes().loadNow("Preload")) return false;
@@ -193,11 +204,27 @@ bool race(const char* title, int frames, int trees, Measured& out, const char* s
     out.drawMs = drawn / frames * 1000.0;
     out.drawCalls = renderer.stats().last().counters.drawCalls;
     out.triangles = renderer.stats().last().counters.triangles;
-    std::printf("%-34s %7.1f fps  logic %4.1f %%  drawing %6.2f ms/frame  %4d draw calls  %7llu triangles",
-                title, out.fps, out.logicShare * 100.0, out.drawMs, out.drawCalls, out.triangles);
-    if (trees >= 0) std::printf("  (%d trees)", placed);
-    std::printf("\n");
+    out.trees = trees >= 0 ? placed : -1;
+    const RenderQuality* quality = engine.system<RenderQuality>();
+    out.low = quality && quality->level() == RenderQuality::Level::Low;
     if (screenshot) renderer.saveScreenshot(screenshot);
+    return true;
+}
+
+void print(const char* title, const Measured& m) {
+    std::printf("%-34s %7.1f fps  logic %4.1f %%  drawing %6.2f ms/frame  %4d draw calls  %7llu triangles", title, m.fps,
+                m.logicShare * 100.0, m.drawMs, m.drawCalls, m.triangles);
+    if (m.trees >= 0) std::printf("  (%d trees)", m.trees);
+    std::printf("  (Auto at %s)\n", m.low ? "Low" : "High");
+}
+
+// The fastest of three runs: a shared machine only ever slows a run down.
+bool best(int frames, int trees, Measured& out, const char* screenshot = nullptr) {
+    for (int run = 0; run < 3; ++run) {
+        Measured m;
+        if (!race(frames, trees, m, run == 2 ? screenshot : nullptr)) return false;
+        if (m.fps > out.fps) out = m;
+    }
     return true;
 }
 
@@ -216,10 +243,16 @@ int main(int argc, char** argv) {
     }
     Log::setEcho(false);
     Log::setEchoInfo(false);
+    cpu_set_t cores;
+    const int usable = sched_getaffinity(0, sizeof(cores), &cores) == 0 ? CPU_COUNT(&cores) : -1;
+    const char* threads = std::getenv("LP_NUM_THREADS");
+    std::printf("cores: %d usable, LP_NUM_THREADS=%s\n", usable, threads ? threads : "unset");
     std::printf("Canada at 1280x720, %d frames, offscreen driver\n", frames);
     Measured plain, dressed;
-    if (!race("Canada as it is", frames, -1, plain)) return 1;
-    if (!race("Canada with stand-in dressing", frames, trees, dressed, argc > 3 ? argv[3] : nullptr)) return 1;
+    if (!best(frames, -1, plain)) return 1;
+    print("Canada as it is", plain);
+    if (!best(frames, trees, dressed, argc > 3 ? argv[3] : nullptr)) return 1;
+    print("Canada with stand-in dressing", dressed);
     std::printf("race target 31 fps: %s\n", dressed.fps >= 31.0 ? "held" : "NOT held");
     return 0;
 }

@@ -13,10 +13,12 @@ row() { rows+=("| $1 | $2 |"); }
 pick() { grep -m1 "$1" <<<"$2" | sed 's/^[^:]*: *//'; }
 
 physics=$(build/bench/physics_bench)
-ours=$(pick '^ours: .* us per car' "$physics") theirs=$(pick '^btRaycastVehicle: .* us per car' "$physics")
-row "fixed step per car, ours (whole frame loop)" "${ours%% per car*}"
-row "fixed step per car, Bullet's btRaycastVehicle (world step)" "${theirs%% per car*}"
-row "ratio ours / btRaycastVehicle" "$(pick '^ratio' "$physics")"
+for ground in flat bumpy; do
+  ours=$(pick "^ours ($ground): .* us per car" "$physics") theirs=$(pick "^btRaycastVehicle ($ground): .* us per car" "$physics")
+  row "fixed step per car on the $ground ground, ours (whole frame loop)" "${ours%% per car*}"
+  row "fixed step per car on the $ground ground, Bullet's btRaycastVehicle (world step)" "${theirs%% per car*}"
+  row "ratio ours / btRaycastVehicle, $ground ground" "$(pick "^ratio ours/btRaycastVehicle ($ground)" "$physics")"
+done
 
 game=$(build/bench/game_bench)
 row "whole headless race (Canada, 8 cars)" "$(pick 'headless race' "$game")"
@@ -24,11 +26,26 @@ row "boot to main menu" "$(pick 'boot to main menu' "$game")"
 row "race scene load (Canada)" "$(pick 'race scene load' "$game")"
 row "peak memory (boots, loads and races above)" "$(pick 'peak memory' "$game")"
 
+# The two least busy cores over a second, so that the drawing is measured on two cores of its own
+# as a phone would give it, with the software renderer held to two threads.
+quiet_cores() {
+  local a b
+  a=$(grep '^cpu[0-9]' /proc/stat)
+  sleep 1
+  b=$(grep '^cpu[0-9]' /proc/stat)
+  paste <(echo "$a") <(echo "$b") | awk '{ n = (NF - 2) / 2; busy0 = 0; busy1 = 0
+      for (i = 2; i <= n + 1; i++) { if (i != 5 && i != 6) busy0 += $i }
+      for (i = n + 3; i <= 2 * n + 2; i++) { if (i != n + 6 && i != n + 7) busy1 += $i }
+      print busy1 - busy0, substr($1, 4) }' | sort -n | head -2 | awk '{ print $2 }' | paste -sd,
+}
+
 if [[ -x build/bench/draw_bench ]]; then
-  draw=$(build/bench/draw_bench)
-  # "Canada as it is   34.5 fps  logic 2.4 %  drawing 28.31 ms/frame ..." and the verdict line.
+  cores=$(quiet_cores)
+  draw=$(taskset -c "$cores" env LP_NUM_THREADS=2 build/bench/draw_bench)
+  row "drawing pinned to" "cores $cores ($(pick '^cores:' "$draw"))"
+  # "Canada as it is   34.5 fps  logic 2.4 %  drawing 28.31 ms/frame ... (Auto at Low)" and the verdict line.
   while IFS= read -r line; do
-    row "drawn race, 1280x720 on Mesa: $(sed -E 's/ +[0-9.]+ fps.*//' <<<"$line")" "$(sed -E 's/^.*  ([0-9.]+ fps)/\1/; s/  +/, /g; s/(logic|drawing), /\1 /g' <<<"$line")"
+    row "drawn race, 1280x720 on Mesa, 2 cores, Auto: $(sed -E 's/ +[0-9.]+ fps.*//' <<<"$line")" "$(sed -E 's/^.*  ([0-9.]+ fps)/\1/; s/  +/, /g; s/(logic|drawing), /\1 /g' <<<"$line")"
   done < <(grep ' fps ' <<<"$draw")
   row "drawn race holds 31 frames per second" "$(pick '^race target' "$draw")"
 else

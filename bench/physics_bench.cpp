@@ -1,7 +1,9 @@
 // Cost of one fixed step per car: 8 of our buggies on the test track, driven round the oval for
 // 10,000 fixed steps through the whole frame loop, against 8 cars built as Bullet's own
 // btRaycastVehicle (same mass, chassis box and four ray wheels) on the same ground, driven the
-// same way, in the same run. The last line is the ratio of the two.
+// same way, in the same run, on two grounds: the test track's own two flat triangles, and a bumpy
+// ground of 8192 triangles over the same area, which is what a track's road and terrain cost a
+// ray. The last lines are the ratios of the two sides on each.
 // Both sides must do the same work: each prints the laps its cars drove and how often they came
 // close to each other. The other cars get our drag and our drive (without the drag they outran
 // the oval, left the ground and fell for most of the run, rays missing everything, which made
@@ -9,6 +11,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -68,6 +71,37 @@ int closePairs(Position position) {
     return close;
 }
 
+// A ground over the test track's area (400 by 300 units, its surface about y = 0).
+struct Ground {
+    const char* name;
+    std::vector<glm::vec3> vertices;
+    std::vector<int> triangles;
+};
+
+Ground flatGround() {
+    return {"flat", {{-200, 0, -150}, {200, 0, -150}, {200, 0, 150}, {-200, 0, 150}}, {0, 2, 1, 0, 3, 2}};
+}
+
+// 64 by 64 quads, two triangles each, with bumps of a few centimetres up to a quarter of a unit:
+// the cars keep to their wheels, and every wheel ray lands on a different slope.
+Ground bumpyGround() {
+    Ground g{"bumpy", {}, {}};
+    constexpr int cells = 64;
+    for (int row = 0; row <= cells; ++row)
+        for (int column = 0; column <= cells; ++column) {
+            float x = -200.0f + 400.0f * static_cast<float>(column) / cells;
+            float z = -150.0f + 300.0f * static_cast<float>(row) / cells;
+            float y = 0.12f * std::sin(0.9f * x) * std::cos(0.7f * z) + 0.08f * std::sin(0.37f * x + 0.53f * z);
+            g.vertices.push_back({x, y, z});
+        }
+    for (int row = 0; row < cells; ++row)
+        for (int column = 0; column < cells; ++column) {
+            int a = row * (cells + 1) + column, b = a + 1, c = a + cells + 1, d = c + 1;
+            g.triangles.insert(g.triangles.end(), {a, c, b, b, c, d});
+        }
+    return g;
+}
+
 // The test track's boxes (static colliders and trigger volumes), so that the other world's rays
 // and broadphase meet the same objects ours do.
 struct TrackBox {
@@ -90,13 +124,19 @@ std::vector<TrackBox> trackBoxes(Engine& engine) {
     return boxes;
 }
 
-double runOurs(std::vector<TrackBox>& boxes) {
+double runOurs(std::vector<TrackBox>& boxes, const Ground& ground) {
     EngineConfig config;
     config.persistentDataPath = std::filesystem::temp_directory_path() / "dirtline-physics-bench";
     Log::setEchoInfo(false);
     Engine engine(config);
     registerGameComponents(engine);
     if (!engine.scenes().loadNow("TestTrack")) return -1;
+    GameObject* groundObject = engine.Find("Environment/Ground");
+    auto* groundMesh = groundObject ? groundObject->GetComponent<MeshCollider>() : nullptr;
+    if (!groundMesh) return -1;
+    groundMesh->vertices = ground.vertices;
+    groundMesh->triangles = ground.triangles;
+    groundMesh->rebuild();
     boxes = trackBoxes(engine);
     engine.time().targetFrameRate = 50;  // one fixed step a frame
     GameObject* buggy = engine.resources().Load("vehicles/Buggy");
@@ -121,8 +161,8 @@ double runOurs(std::vector<TrackBox>& boxes) {
     double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
     int laps = 0;
     for (SolidController* car : cars) laps += car->CurrentLap();
-    std::printf("ours: %d laps driven by %d cars in %.0f s of game time, %.2f close pairs a step\n", laps, carCount,
-                steps * dt, close * 10.0 / steps);
+    std::printf("ours (%s): %d laps driven by %d cars in %.0f s of game time, %.2f close pairs a step\n", ground.name,
+                laps, carCount, steps * dt, close * 10.0 / steps);
     return seconds;
 }
 
@@ -166,7 +206,7 @@ struct TurnCounter {
     int laps() const { return static_cast<int>(std::abs(total) / 6.28318f); }
 };
 
-double runRaycastVehicles(const std::vector<TrackBox>& boxes) {
+double runRaycastVehicles(const std::vector<TrackBox>& boxes, const Ground& shape) {
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher(&configuration);
     btDbvtBroadphase broadphase;
@@ -174,11 +214,14 @@ double runRaycastVehicles(const std::vector<TrackBox>& boxes) {
     btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &configuration);
     world.setGravity(btVector3(0, -29.4f, 0));
 
-    // The test track's ground: the same two triangles.
+    // The same ground triangles.
     btTriangleMesh groundMesh;
-    btVector3 corners[] = {{-200, 0, -150}, {200, 0, -150}, {200, 0, 150}, {-200, 0, 150}};
-    groundMesh.addTriangle(corners[0], corners[2], corners[1]);
-    groundMesh.addTriangle(corners[0], corners[3], corners[2]);
+    auto corner = [&](std::size_t i) {
+        glm::vec3 v = shape.vertices[static_cast<std::size_t>(shape.triangles[i])];
+        return btVector3(v.x, v.y, v.z);
+    };
+    for (std::size_t i = 0; i + 2 < shape.triangles.size(); i += 3)
+        groundMesh.addTriangle(corner(i), corner(i + 1), corner(i + 2));
     btBvhTriangleMeshShape groundShape(&groundMesh, true);
     btRigidBody::btRigidBodyConstructionInfo groundInfo(0, nullptr, &groundShape);
     groundInfo.m_startWorldTransform.setIdentity();
@@ -271,8 +314,8 @@ double runRaycastVehicles(const std::vector<TrackBox>& boxes) {
     double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
     int laps = 0;
     for (const TurnCounter& t : turns) laps += t.laps();
-    std::printf("btRaycastVehicle: %d laps driven by %d cars in %.0f s of game time, %.2f close pairs a step\n", laps,
-                carCount, steps * dt, close * 10.0 / steps);
+    std::printf("btRaycastVehicle (%s): %d laps driven by %d cars in %.0f s of game time, %.2f close pairs a step\n",
+                shape.name, laps, carCount, steps * dt, close * 10.0 / steps);
     for (auto& v : vehicles) world.removeVehicle(v.get());
     for (auto& b : bodies) world.removeRigidBody(b.get());
     world.removeRigidBody(&ground);
@@ -282,22 +325,30 @@ double runRaycastVehicles(const std::vector<TrackBox>& boxes) {
 
 }  // namespace
 
-int main() {
-    // Each side runs five times, alternating; the fastest run of each counts, which keeps a
-    // busy machine's noise out of the ratio (with three, one run in five was 10 % off).
+int main(int argc, char** argv) {
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;  // one, under a profiler
+    // Each side runs five times on each ground, alternating; the fastest run of each counts, which
+    // keeps a busy machine's noise out of the ratios (with three, one run in five was 10 % off).
+    const Ground grounds[] = {flatGround(), bumpyGround()};
     std::vector<TrackBox> boxes;
-    double ours = 1e30, theirs = 1e30;
-    for (int round = 0; round < 5; ++round) {
-        ours = std::min(ours, runOurs(boxes));
-        theirs = std::min(theirs, runRaycastVehicles(boxes));
-    }
-    if (ours < 0) {
-        std::fprintf(stderr, "physics_bench: the test track could not be loaded\n");
-        return 1;
-    }
+    double ours[2] = {1e30, 1e30}, theirs[2] = {1e30, 1e30};
+    for (int round = 0; round < rounds; ++round)
+        for (int g = 0; g < 2; ++g) {
+            double seconds = runOurs(boxes, grounds[g]);
+            if (seconds < 0) {
+                std::fprintf(stderr, "physics_bench: the test track could not be loaded\n");
+                return 1;
+            }
+            ours[g] = std::min(ours[g], seconds);
+            theirs[g] = std::min(theirs[g], runRaycastVehicles(boxes, grounds[g]));
+        }
     double perCar = 1e6 / (static_cast<double>(steps) * carCount);
-    std::printf("ours: %.2f us per car per fixed step (whole frame loop)\n", ours * perCar);
-    std::printf("btRaycastVehicle: %.2f us per car per fixed step (world step)\n", theirs * perCar);
-    std::printf("ratio ours/btRaycastVehicle: %.2f\n", ours / theirs);
+    for (int g = 0; g < 2; ++g) {
+        std::printf("ours (%s): %.2f us per car per fixed step (whole frame loop)\n", grounds[g].name, ours[g] * perCar);
+        std::printf("btRaycastVehicle (%s): %.2f us per car per fixed step (world step)\n", grounds[g].name,
+                    theirs[g] * perCar);
+    }
+    for (int g = 0; g < 2; ++g)
+        std::printf("ratio ours/btRaycastVehicle (%s): %.2f\n", grounds[g].name, ours[g] / theirs[g]);
     return 0;
 }

@@ -10,6 +10,8 @@
 #include <nlohmann/json.hpp>
 
 #include "ai/VehicleAI.h"
+#include "cameras/IsometricCameraController.h"
+#include "cameras/ThirdPersonCameraController.h"
 #include "frontend/AutoplayRace.h"
 #include "frontend/GameComponents.h"
 #include "platform/app/Engine.h"
@@ -42,6 +44,25 @@ bool hasComponent(const nlohmann::json& object, const std::string& type) {
             if (hasComponent(child, type)) return true;
     return false;
 }
+
+std::string visible(const std::optional<double>& percent) {
+    if (!percent) return "-";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f %% visible", *percent);
+    return text;
+}
+
+// Frames in which one race camera showed the player's car, out of the frames counted.
+struct CameraLog {
+    CameraController* rig = nullptr;
+    Transform* car = nullptr;
+    long shown = 0, frames = 0;
+    std::map<CarSight, long> hidden;
+    std::optional<double> percent() const {
+        if (!rig || frames == 0) return std::nullopt;
+        return 100.0 * static_cast<double>(shown) / static_cast<double>(frames);
+    }
+};
 
 std::string seconds(const std::optional<double>& s) {
     if (!s) return "-";
@@ -106,6 +127,8 @@ TrackCheck::Run TrackCheck::race(const std::string& scene, std::uint64_t seed) c
     EngineConfig config;
     if (!_settings.dataDir.empty()) config.dataDir = _settings.dataDir;
     config.persistentDataPath = folder;
+    if (_settings.screen)
+        config.screenSize = {static_cast<float>(_settings.screen->first), static_cast<float>(_settings.screen->second)};
     Engine engine(config);
     registerGameComponents(engine);
     if (!engine.scenes().loadNow("Preload")) return fail("the boot scene did not load");
@@ -163,6 +186,20 @@ TrackCheck::Run TrackCheck::race(const std::string& scene, std::uint64_t seed) c
             ++run.killVolumeEvents;
         }));
 
+    CameraLog isometric, chase;
+    for (CameraController* rig : manager->cameraControllersAvailable()) {
+        CameraLog* log = dynamic_cast<IsometricCameraController*>(rig)      ? &isometric
+                         : dynamic_cast<ThirdPersonCameraController*>(rig) ? &chase
+                                                                           : nullptr;
+        if (!log || rig->HumanPlayers.empty() || !rig->HumanPlayers[0]) continue;
+        log->rig = rig;
+        log->car = rig->HumanPlayers[0];
+        rig->gameObject().SetActive(true);
+    }
+    const BaseController* playerCar = isometric.car   ? isometric.car->gameObject().GetComponent<BaseController>()
+                                      : chase.car     ? chase.car->gameObject().GetComponent<BaseController>()
+                                                      : nullptr;
+
     std::optional<double> goTime;
     while (true) {
         engine.frame();
@@ -175,6 +212,16 @@ TrackCheck::Run TrackCheck::race(const std::string& scene, std::uint64_t seed) c
             if (time.time > 30) return fail("the start lights never turned green");
             continue;
         }
+        if (!playerCar || playerCar->FinalRank() == 0)
+            for (CameraLog* log : {&isometric, &chase})
+                if (log->rig && log->car) {
+                    ++log->frames;
+                    const CarSight sight = log->rig->SightOf(*log->car);
+                    if (sight == CarSight::Shown)
+                        ++log->shown;
+                    else
+                        ++log->hidden[sight];
+                }
         std::size_t k = 0;
         int finished = 0;
         for (const auto& [position, controller] : manager->Players()) {
@@ -216,6 +263,22 @@ TrackCheck::Run TrackCheck::race(const std::string& scene, std::uint64_t seed) c
                                        std::to_string(lap + 1));
         }
     }
+    run.isometricVisible = isometric.percent();
+    run.chaseVisible = chase.percent();
+    for (auto [name, log] : {std::pair{"isometric", &isometric}, std::pair{"chase", &chase}}) {
+        const std::optional<double> percent = log->percent();
+        if (!percent || *percent >= _settings.minimumVisiblePercent) continue;
+        std::string why;
+        for (auto [sight, frames] : log->hidden) {
+            static const std::map<CarSight, const char*> names{
+                {CarSight::OutOfFrame, "out of frame"},     {CarSight::ScreenFaded, "screen faded"},
+                {CarSight::BehindSurface, "behind ground"}, {CarSight::BehindScenery, "behind scenery"}};
+            why += (why.empty() ? "" : ", ") + std::to_string(frames) + " " + names.at(sight);
+        }
+        run.failures.push_back(std::string("the ") + name + " camera: " + visible(percent) + ", below " +
+                               std::to_string(static_cast<int>(_settings.minimumVisiblePercent)) + " % (frames hidden: " +
+                               why + ")");
+    }
     for (const LogEntry& e : Log::entries())
         run.failures.push_back(std::string(e.level == LogLevel::Error ? "error" : "warning") + " logged: " + e.text);
     respawns.clear();
@@ -226,18 +289,20 @@ TrackCheck::Run TrackCheck::race(const std::string& scene, std::uint64_t seed) c
 
 std::string TrackCheck::table(const std::vector<Run>& runs) {
     std::string out;
-    char line[512];
-    std::snprintf(line, sizeof line, "%-10s %4s %4s %8s %8s %7s %8s %8s %6s %5s %9s %8s  %s\n", "Track", "Seed", "Laps",
-                  "Fastest", "Slowest", "Spread", "Winner", "Last", "Stuck", "Kill", "Respawner", "Finished", "Result");
+    char line[2048];
+    std::snprintf(line, sizeof line, "%-10s %4s %4s %8s %8s %7s %8s %8s %6s %5s %9s %8s %15s %15s  %s\n", "Track", "Seed",
+                  "Laps", "Fastest", "Slowest", "Spread", "Winner", "Last", "Stuck", "Kill", "Respawner", "Finished",
+                  "Isometric", "Chase", "Result");
     out += line;
     for (const Run& r : runs) {
         std::string result = r.passed() ? "pass" : "FAIL: " + r.failures.front();
         if (r.failures.size() > 1) result += " (and " + std::to_string(r.failures.size() - 1) + " more)";
-        std::snprintf(line, sizeof line, "%-10s %4llu %4d %8s %8s %7.2f %8s %8s %6d %5d %9d %5d/%-2d  %s\n",
+        std::snprintf(line, sizeof line, "%-10s %4llu %4d %8s %8s %7.2f %8s %8s %6d %5d %9d %5d/%-2d %15s %15s  %s\n",
                       r.track.c_str(), static_cast<unsigned long long>(r.seed), r.laps, seconds(r.fastestLap).c_str(),
                       seconds(r.slowestLap).c_str(), r.spread(), seconds(r.winnerSeconds).c_str(),
                       seconds(r.lastSeconds).c_str(), r.stuckRespawns, r.killVolumeEvents, r.respawnerEvents,
-                      r.finished, r.cars, result.c_str());
+                      r.finished, r.cars, visible(r.isometricVisible).c_str(), visible(r.chaseVisible).c_str(),
+                      result.c_str());
         out += line;
     }
     return out;
@@ -246,20 +311,22 @@ std::string TrackCheck::table(const std::vector<Run>& runs) {
 std::string TrackCheck::markdown(const std::vector<Run>& runs, const std::string& heading) {
     std::string out = heading;
     out += "| Track | Seed | Laps | Fastest lap (s) | Slowest lap (s) | Spread (s) | Winner (s) | Last (s) | "
-           "Stuck respawns (most in a lap) | Kill volume | Respawner | Finished | Result |\n";
-    out += "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---|\n";
-    char line[512];
+           "Stuck respawns (most in a lap) | Kill volume | Respawner | Finished | Isometric camera | Chase camera | "
+           "Result |\n";
+    out += "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---|\n";
+    char line[2048];
     for (const Run& r : runs) {
         std::string result = "pass";
         if (!r.passed()) {
             result = "**fail**:";
             for (const std::string& f : r.failures) result += " " + f + ";";
         }
-        std::snprintf(line, sizeof line, "| %s | %llu | %d | %s | %s | %.2f | %s | %s | %d (%d) | %d | %d | %d/%d | %s |\n",
+        std::snprintf(line, sizeof line, "| %s | %llu | %d | %s | %s | %.2f | %s | %s | %d (%d) | %d | %d | %d/%d | %s | %s | %s |\n",
                       r.track.c_str(), static_cast<unsigned long long>(r.seed), r.laps, seconds(r.fastestLap).c_str(),
                       seconds(r.slowestLap).c_str(), r.spread(), seconds(r.winnerSeconds).c_str(),
                       seconds(r.lastSeconds).c_str(), r.stuckRespawns, r.mostStuckRespawnsInALap, r.killVolumeEvents,
-                      r.respawnerEvents, r.finished, r.cars, result.c_str());
+                      r.respawnerEvents, r.finished, r.cars, visible(r.isometricVisible).c_str(),
+                      visible(r.chaseVisible).c_str(), result.c_str());
         out += line;
     }
     return out;

@@ -10,12 +10,19 @@
 // collision with an object tagged "Respawner") and stuck respawns (every other respawn: in an
 // AI-only race only the stuck test respawns a car outside a kill volume).
 //
+// Both race cameras follow the player's car the whole race (the track checker makes both rigs
+// active; cameras touch no game state, so the race runs as it would with one). In every frame
+// from "GO !" until the player's car finishes, each rig is asked whether the player would see
+// the car: inside the frame, and a ray from the camera reaching it before anything else.
+//
 // A track fails a run when a car does not finish in the time allowed, when a car needs more
-// than the allowed stuck respawns in one lap, or when the race logs a warning or an error.
+// than the allowed stuck respawns in one lap, when a camera shows the player's car in fewer than
+// the wanted share of frames, or when the race logs a warning or an error.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace dirtline {
@@ -28,6 +35,8 @@ public:
         std::string championship = "pro";     // rookie, amateur or pro: pro has the bumps on and the fastest field
         double raceSecondsLimit = 600;        // game seconds after "GO !" before a car counts as not finishing
         int stuckRespawnsPerLap = 2;          // more than this in one lap fails the track
+        double minimumVisiblePercent = 98;    // of frames, for each race camera
+        std::optional<std::pair<int, int>> screen;  // the screen measured; empty: the engine's default
     };
 
     struct Run {
@@ -45,6 +54,9 @@ public:
         int mostStuckRespawnsInALap = 0;
         int killVolumeEvents = 0;
         int respawnerEvents = 0;
+        // Percent of frames in which each camera showed the player's car; empty without that rig.
+        std::optional<double> isometricVisible;
+        std::optional<double> chaseVisible;
         double wallSeconds = 0;
         std::vector<std::string> failures;    // empty: the track passed this run
         bool passed() const { return failures.empty(); }

@@ -10,6 +10,10 @@
 
 namespace dirtline {
 
+namespace {
+constexpr float maxCarSpeed = 150.0f;
+}  // namespace
+
 void IsometricCameraController::fields(FieldVisitor& v) {
     CameraController::fields(v);
     v("FollowBotPlayers", FollowBotPlayers);
@@ -20,12 +24,60 @@ void IsometricCameraController::fields(FieldVisitor& v) {
     v("CameraMaximalSingleSize", CameraMaximalSingleSize);
     v("OffsetSingleCar", OffsetSingleCar);
     v("ZoomSingleCar", ZoomSingleCar);
+    v("FrameMargin", FrameMargin);
+    v("MinimalHalfWidth", MinimalHalfWidth);
+    v("FadedAlpha", FadedAlpha);
+    v("FadeSeconds", FadeSeconds);
     v("_singleTarget", _singleTarget);  // visited so that the engine clears it with its car
 }
 
 void IsometricCameraController::CameraUpdate() {
+    Transform* car = playerCar();
+    const float dt = deltaTime();
+    watchFalls(car, dt);
+    if (_snap && car) {
+        transform().setPosition(car->position());
+        _moveVelocityReference = glm::vec3(0.0f);
+    }
+    _snap = false;
     EvaluatePosition();
     EvaluateSize();
+    if (car) {
+        keepInFrame(*car);
+        fadeScenery(*car, dt);
+        _lastCarPosition = car->position();
+    }
+}
+
+void IsometricCameraController::OnTargetRespawned() { _snap = true; }
+
+Transform* IsometricCameraController::playerCar() const { return HumanPlayers.empty() ? nullptr : HumanPlayers[0]; }
+
+void IsometricCameraController::keepInFrame(const Transform& car) {
+    const Camera& view = camera();
+    // The camera stands straight back from the rig along its view, so the rig's own x and y are
+    // the screen's.
+    const glm::vec3 local = transform().InverseTransformPoint(car.position());
+    const float halfHeight = view.orthographicSize * (1.0f - FrameMargin);
+    const float halfWidth = view.orthographicSize * view.aspect() * (1.0f - FrameMargin);
+    const glm::vec2 kept(std::clamp(local.x, -halfWidth, halfWidth), std::clamp(local.y, -halfHeight, halfHeight));
+    const glm::vec2 shift = glm::vec2(local.x, local.y) - kept;
+    if (shift != glm::vec2(0.0f))
+        transform().setPosition(transform().position() + transform().right() * shift.x + transform().up() * shift.y);
+}
+
+void IsometricCameraController::fadeScenery(const Transform& car, float dt) {
+    SceneryOccluders& pieces = scenery();
+    const Transform& view = camera().transform();
+    const glm::vec3 back = -view.forward();
+    const float reach = std::max(0.0f, glm::dot(view.position() - car.position(), back));
+    glm::vec3 velocity = dt > 0.0f ? (car.position() - _lastCarPosition) / dt : glm::vec3(0.0f);
+    if (glm::length(velocity) > maxCarSpeed) velocity = glm::vec3(0.0f);  // the first update, or a respawn's jump
+    const glm::vec3 ahead = car.position() + velocity * FadeSeconds;
+    // The car's middle and its roof, where it is and where it is going.
+    for (const glm::vec3& at : {car.position(), car.position() + car.up(), ahead, ahead + car.up()})
+        pieces.fadeAlong(at, back, reach);
+    pieces.updateFades(dt, FadedAlpha, FadeSeconds);
 }
 
 float IsometricCameraController::CorrectDampTime() { return _singleTarget ? SingleDampTime : DampTime; }
@@ -81,6 +133,7 @@ void IsometricCameraController::EvaluateSize() {
                        ? std::min(CameraMaximalSingleSize, std::max(CameraMinimalSize, speedOf(*_singleTarget) * ZoomSingleCar))
                        : EvaluateNewSize();
     Camera& view = camera();
+    if (view.aspect() > 0.0f) wanted = std::max(wanted, MinimalHalfWidth / view.aspect());
     view.orthographicSize = smoothDamp(view.orthographicSize, wanted, _zoomDampSpeed, CorrectDampTime(), deltaTime());
 }
 

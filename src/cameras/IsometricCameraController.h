@@ -22,6 +22,17 @@ public:
     float OffsetSingleCar = 1.0f;          // look-ahead per unit of speed with a single car
     float ZoomSingleCar = 2.0f;            // orthographic size per unit of speed with a single car
 
+    // The player's car (the first human car) stays inside the view, this share of the view's
+    // half width and half height away from its edges.
+    float FrameMargin = 0.25f;
+    // The view is never narrower than this half width (world units), so on a portrait screen
+    // it grows taller instead of losing the road ahead.
+    float MinimalHalfWidth = 8.0f;
+    // Scenery between the camera and the player's car, or where the car will be in FadeSeconds,
+    // fades to FadedAlpha over FadeSeconds, and back once clear.
+    float FadedAlpha = 0.2f;
+    float FadeSeconds = 0.25f;
+
     void fields(FieldVisitor& v) override;
 
     bool IsSinglePlayerCamera() const override { return false; }
@@ -38,6 +49,8 @@ public:
     GameObject* singleTarget() const { return _singleTarget; }
 
 protected:
+    void OnTargetRespawned() override;
+
     float _zoomDampSpeed = 0.0f;
     glm::vec3 _moveVelocityReference{0.0f};
     glm::vec3 _cameraTargetPosition{0.0f};
@@ -45,6 +58,13 @@ protected:
 
 private:
     static float speedOf(const GameObject& car);
+    // The first human car, else nothing: the car the player must always see.
+    Transform* playerCar() const;
+    void keepInFrame(const Transform& car);
+    void fadeScenery(const Transform& car, float dt);
+
+    glm::vec3 _lastCarPosition{0.0f};
+    bool _snap = false;
     // The existing cars of the human list, and of the AI list when there is no human entry or
     // FollowBotPlayers is on.
     std::vector<Transform*> framedCars() const;

@@ -7,6 +7,7 @@
 // scene's RaceManager, whose object must come later in the scene file so that the manager's own
 // Awake sees them. A bad name or file is one error naming the field, file and place; the scene
 // then goes on without a track.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,7 @@ public:
     GameObject* lombas = nullptr;
     std::string surface;       // the road's surface kind; the track picture colours its road by it
     std::string terrainStyle;
+    std::optional<float> waterHeight;  // the lakes' surface, where the track's look has water
     bool built() const { return road != nullptr; }
 
     // Builds from a parsed description (what Awake does once the file is read).

@@ -298,6 +298,7 @@ void TrackDressing::dress(TrackBuilder& builder, const nlohmann::json& trackFile
         Log::error(source + ": look.decorations: no model '" + d->model + "' in " + models.string());
         d = look.decorations.erase(d);
     }
+    if (look.water) builder.waterHeight = look.water->height;
     Dresser(builder, description, look).dress();
 }
 

@@ -142,7 +142,7 @@ glm::vec3 Autopilot::target(const RaceManager& race, const BaseController& car, 
 void Autopilot::step() {
     Input* input = _engine.system<Input>();
     if (!input) return;
-    RaceManager* race = _engine.FindObjectOfType<RaceManager>();
+    RaceManager* race = _engine.FirstOfType<RaceManager>();
     BaseController* car = race ? findCar(*race) : nullptr;
     if (!car) {
         _pathIndexKnown = false;

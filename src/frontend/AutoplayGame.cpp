@@ -250,7 +250,7 @@ private:
                 throw Failure("the race on \"" + track + "\" did not end; still racing: " +
                               AutoplayRace::carsStillRacing(*manager));
             frame();
-            if (_engine.FindObjectOfType<RaceManager>() != manager) throw Failure("the race on \"" + track + "\" was left");
+            if (_engine.FirstOfType<RaceManager>() != manager) throw Failure("the race on \"" + track + "\" was left");
             started = started || manager->isPlaying();
         }
         // The results panel lists the drivers in finishing order, one a line.
@@ -272,7 +272,7 @@ private:
         print(std::string(championship) + " race " + std::to_string(raceNumber) + ", " + track + ": place " +
               std::to_string(place) + ", prize " + std::to_string(prize) + ", cash " + std::to_string(profile().Cash()));
         click(manager->BackButton->gameObject());
-        await([&] { return _engine.FindObjectOfType<RaceManager>() == nullptr; }, _settings.screenSecondsLimit,
+        await([&] { return _engine.FirstOfType<RaceManager>() == nullptr; }, _settings.screenSecondsLimit,
               "the way back from the race");
     }
 

@@ -157,7 +157,7 @@ AutoplayRace::Result AutoplayRace::race(Engine& engine) const {
         }
         autopilot.step();
         engine.frame();
-        if (engine.scenes().activeSceneName() != settings.scene || engine.FindObjectOfType<RaceManager>() != manager)
+        if (engine.scenes().activeSceneName() != settings.scene || engine.FirstOfType<RaceManager>() != manager)
             return finish("the race scene was left before the results");
         if (subscriptions.empty())
             for (const auto& [position, car] : manager->Players())

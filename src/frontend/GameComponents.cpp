@@ -6,6 +6,7 @@
 #include "content/ContentInstall.h"
 #include "frontend/ExecutionOrder.h"
 #include "frontend/GetFocusOnEnable.h"
+#include "frontend/GraphicsSetting.h"
 #include "frontend/MainMenu.h"
 #include "frontend/MenuRace.h"
 #include "frontend/Preload.h"
@@ -30,6 +31,7 @@ namespace {
 void registerFrontendComponents(ComponentRegistry& r) {
     r.add<Preload>();
     r.add<MainMenu>();
+    r.add<GraphicsSetting>();
     r.add<GetFocusOnEnable>();
     r.add<MenuRace>();
     r.add<UpgradeManager>();

@@ -39,6 +39,8 @@ TEST_P(EveryTrack, TrackCheckPassesWithSeedOne) {
     // Three laps of eight cars, each timed.
     ASSERT_TRUE(run.fastestLap && run.slowestLap) << GetParam();
     EXPECT_GT(*run.fastestLap, 5.0) << GetParam();
+    // Both race cameras were measured (a share below the wanted one is a failure above).
+    EXPECT_TRUE(run.isometricVisible && run.chaseVisible) << GetParam();
 }
 
 TEST_P(EveryTrack, TrackCheckpointsCrossOnlyTheirOwnStretchOfRoad) {

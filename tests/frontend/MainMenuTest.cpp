@@ -7,6 +7,7 @@
 #include "support/GameFixture.h"
 #include "frontend/MainMenu.h"
 #include "platform/anim/Animator.h"
+#include "platform/render/RenderQuality.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/EventSystem.h"
@@ -158,6 +159,42 @@ TEST_F(MainMenuTest, CameraTogglesStoreTheChoiceAndBothOffKeepsIt) {
     PlayerStats::Instance->SetCameraType(1);
     engine->FindObjectOfType<MainMenu>()->ClickToggle();
     EXPECT_EQ(PlayerStats::Instance->CameraType(), 1);
+}
+
+// The graphics row cycles Auto, High, Low and back, storing each choice and putting it in force;
+// a profile that never chose stores nothing for it, and a stored choice is in force from the boot.
+TEST_F(MainMenuTest, TheGraphicsButtonCyclesItsChoicesAndTheBootPutsTheStoredOneInForce) {
+    store().Save(std::string_view("Ann"), "Name");
+    boot();
+    EXPECT_FALSE(store().Exists("GraphicsQuality")) << "the first boot writes no graphics key";
+    RenderQuality& quality = *engine->system<RenderQuality>();
+    EXPECT_EQ(quality.mode(), RenderQuality::Mode::Auto);
+    click("Canvas/SettingsButton");
+    engine->runFrames(30);
+    const std::string row = settings + "GraphicsButton";
+    EXPECT_EQ(get<Text>(row + "/Value").text, "Auto");
+    const struct {
+        const char* label;
+        std::int32_t stored;
+        RenderQuality::Mode mode;
+    } cycle[] = {{"High", 1, RenderQuality::Mode::High},
+                 {"Low", 2, RenderQuality::Mode::Low},
+                 {"Auto", 0, RenderQuality::Mode::Auto}};
+    for (const auto& step : cycle) {
+        click(row);
+        EXPECT_EQ(get<Text>(row + "/Value").text, step.label);
+        EXPECT_EQ(store().Load<std::int32_t>("GraphicsQuality"), step.stored);
+        EXPECT_EQ(quality.mode(), step.mode) << step.label;
+    }
+
+    store().Save(std::int32_t{2}, "GraphicsQuality");
+    engine.reset();
+    start();
+    ASSERT_TRUE(engine->scenes().loadNow("Preload"));
+    engine->frame();
+    EXPECT_EQ(engine->system<RenderQuality>()->mode(), RenderQuality::Mode::Low) << "in force from the boot scene";
+    engine->frame();
+    EXPECT_EQ(get<Text>(row + "/Value").text, "Low");
 }
 
 TEST_F(MainMenuTest, TheSettingsButtonOpensAndClosesBothPanels) {

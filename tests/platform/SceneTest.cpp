@@ -163,3 +163,38 @@ TEST_F(SceneTest, TemplatesAreSharedNeverLiveAndCopiedOnInstantiate) {
 
 }  // namespace
 }  // namespace dirtline::test
+
+namespace dirtline::test {
+namespace {
+
+// The kept lists of a type's components follow objects as they come and go, templates' copies
+// and subclasses included, and FirstOfType answers as a search of the scene would.
+TEST(ComponentListsTest, AListFollowsComponentsAsTheyComeAndGo) {
+    Engine engine(testConfig("component-lists"));
+    registerTestComponents(engine);
+    GameObject& early = engine.CreateGameObject("Early");
+    Recorder* first = early.AddComponent<Recorder>();
+    const std::vector<Recorder*>& list = engine.ComponentsOfType<Recorder>();
+    EXPECT_EQ(list, (std::vector<Recorder*>{first})) << "started from the objects alive then";
+
+    GameObject& later = engine.CreateGameObject("Later");
+    Recorder* derived = later.AddComponent<EarlyRecorder>();
+    GameObject& copy = engine.Instantiate(later);
+    Recorder* copied = copy.GetComponent<Recorder>();
+    EXPECT_EQ(list, (std::vector<Recorder*>{first, derived, copied}));
+    EXPECT_EQ(engine.FirstOfType<Recorder>(), first);
+
+    early.SetActive(false);
+    EXPECT_EQ(list.size(), 3u) << "an inactive one stays listed";
+    EXPECT_EQ(engine.FirstOfType<Recorder>(), derived) << "but is not found";
+    EXPECT_EQ(engine.FirstOfType<Recorder>(), engine.FindObjectOfType<Recorder>());
+
+    engine.Destroy(later);
+    EXPECT_EQ(engine.FirstOfType<Recorder>(), copied) << "a doomed one is not found either";
+    engine.Destroy(*first);
+    engine.frame();
+    EXPECT_EQ(list, (std::vector<Recorder*>{copied})) << "deleted ones leave at the end of the frame";
+}
+
+}  // namespace
+}  // namespace dirtline::test

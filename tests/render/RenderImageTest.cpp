@@ -5,11 +5,14 @@
 #include "support/TestSupport.h"
 #include "platform/app/Engine.h"
 #include "platform/app/Window.h"
+#include "platform/physics/Collider.h"
 #include "platform/render/AssetLibrary.h"
+#include "platform/render/BlobShadow.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderQuality.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Text.h"
@@ -242,6 +245,33 @@ TEST_F(RenderImage, ResizingTheWindowResizesTheScreenAndTheFrame) {
     EXPECT_EQ(image.width(), 400);
     EXPECT_EQ(image.height(), 300);
     EXPECT_GT(at(image, {0, 2, 0}).r, 0.6f) << "the camera's aspect follows";
+}
+
+// The low graphics level: the sun's shadow map gives way to a soft blob under each BlobShadow
+// object, lying on the ground a ray finds below it; the frame keeps the window's size.
+TEST_F(RenderImage, TheLowLevelDrawsABlobUnderTheObjectInsteadOfItsShadow) {
+    GameObject& floor = engine->CreateGameObject("Floor");
+    floor.transform().localPosition = {0, -0.05f, 0};
+    floor.AddComponent<BoxCollider>()->size = {30, 0.1f, 30};
+    GameObject& pillar = *engine->Find("Pillar");
+    pillar.setLayer(8);  // a blob passes its own object's layer by, as a car's does its body
+    auto* blob = pillar.AddComponent<BlobShadow>();
+    blob->size = {4, 4};
+    RenderQuality& quality = *engine->system<RenderQuality>();
+    const glm::vec3 shadowPoint{0, 0, 2}, besidePillar{0.8f, 0, 0}, lit{3, 0, 2};
+
+    quality.setMode(RenderQuality::Mode::High);
+    Texture high = draw(2);
+    EXPECT_LT(luma(at(high, shadowPoint)), 0.6f * luma(at(high, lit))) << "the shadow map's shadow";
+    EXPECT_GT(luma(at(high, besidePillar)), 0.9f * luma(at(high, lit))) << "no blob at the high level";
+
+    quality.setMode(RenderQuality::Mode::Low);
+    Texture low = draw(2);
+    ASSERT_EQ(low.width(), 320);
+    ASSERT_EQ(low.height(), 240);
+    EXPECT_GT(luma(at(low, shadowPoint)), 0.9f * luma(at(low, lit))) << "no shadow map at the low level";
+    EXPECT_LT(luma(at(low, besidePillar)), 0.8f * luma(at(low, lit))) << "the blob darkens the ground";
+    EXPECT_GT(at(low, {0, 2, 0}).r, 0.6f) << "the scene is still drawn, stretched to the frame";
 }
 
 TEST_F(RenderImage, BuffersOfMeshesThatAreGoneAreFreed) {

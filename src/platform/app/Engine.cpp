@@ -111,6 +111,7 @@ GameObject& Engine::Instantiate(const GameObject& original, const glm::vec3& pos
 }
 
 void Engine::componentAdded(GameObject& o, Component& c) {
+    if (!o._isTemplate) _componentLists.added(c);
     auto* b = dynamic_cast<Behaviour*>(&c);
     if (!b || o._isTemplate) return;
     b->_id = _nextId++;
@@ -239,6 +240,7 @@ void Engine::destroyMarked() {
                 std::erase(_startPending, b);
             }
             scrubReferences({}, {c});
+            _componentLists.removed(*c);
             owner.destroyComponentNow(c);
         }
         std::vector<GameObject*> roots;
@@ -267,8 +269,10 @@ void Engine::deleteObjects(const std::vector<GameObject*>& roots) {
         if (b->_awoken) invoke(*b, "OnDestroy", [b] { b->OnDestroy(); });
         _scheduler.stopOwner(b);
     }
-    for (GameObject* o : tree)
+    for (GameObject* o : tree) {
         for (const auto& s : _systems) s->onDestroying(*o);
+        for (const auto& c : o->_components) _componentLists.removed(*c);
+    }
     std::unordered_set<const Behaviour*> gone(dying.begin(), dying.end());
     for (auto& list : _callLists)
         for (Behaviour*& b : list)

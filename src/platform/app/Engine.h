@@ -19,6 +19,7 @@
 #include "platform/core/Event.h"
 #include "platform/core/FileOps.h"
 #include "platform/core/Log.h"
+#include "platform/scene/ComponentLists.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/LayerTable.h"
@@ -125,6 +126,20 @@ public:
                 for (T* t : o->GetComponents<T>()) out.push_back(t);
         return out;
     }
+    // Every live component of type T, kept as components come and go (ComponentLists.h): for
+    // what asks each frame. Inactive and doomed ones are in it; skip them with isFindable.
+    template <class T>
+    const std::vector<T*>& ComponentsOfType() {
+        return _componentLists.of<T>(_objects);
+    }
+    // The first findable component of the list: FindObjectOfType without the search.
+    template <class T>
+    T* FirstOfType() {
+        for (T* t : ComponentsOfType<T>())
+            if (isFindable(t->gameObject())) return t;
+        return nullptr;
+    }
+    static bool isFindable(const GameObject& o) { return !o._markedForDestroy && o.activeInHierarchy(); }
     GameObject* FindWithTag(std::string_view tag) const;
     std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
     // An active object by name path from a root ("Canvas/Panel/Button").
@@ -174,7 +189,6 @@ public:
     void destroySceneObjects();
 
 private:
-    bool isFindable(const GameObject& o) const { return !o._markedForDestroy && o.activeInHierarchy(); }
     void setActiveTree(GameObject& o, bool wasActive);
     void awakeAndEnable(GameObject& o);
     void callEnable(Behaviour& b);
@@ -204,6 +218,7 @@ private:
     inline static std::size_t _systemSlotCount = 0;
 
     std::vector<std::unique_ptr<GameObject>> _objects;  // live objects, creation order
+    ComponentLists _componentLists;
     // The behaviours the frame loop calls, one list per phase (in EngineCalls bit order), holding
     // those whose class implements it; sorted by (order, id), null once destroyed.
     std::array<std::vector<Behaviour*>, 3> _callLists;

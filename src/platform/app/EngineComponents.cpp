@@ -13,6 +13,7 @@
 #include "platform/physics/PhysicsComponents.h"
 #include "platform/render/AssetLibrary.h"
 #include "platform/render/RenderComponents.h"
+#include "platform/render/RenderQuality.h"
 #include "platform/render/Renderer.h"
 #include "platform/tween/TweenSystem.h"
 #include "platform/ui/UiComponents.h"
@@ -42,6 +43,8 @@ void installEngineParts(Engine& engine) {
     registerAudioComponents(engine.registry());
     engine.addSystem(std::make_unique<Audio>(engine));
     engine.addSystem(std::make_unique<TweenSystem>(engine));
+    // Kept headless too, where the graphics setting is still chosen and stored.
+    engine.addSystem(std::make_unique<RenderQuality>());
     if (window) {
         Renderer& renderer = engine.addSystem(std::make_unique<Renderer>(engine, *window));
         auto painter = std::make_shared<UiPainter>(engine);

@@ -78,14 +78,14 @@ VoiceState Audio::voiceState(const AudioSource& source) const {
 
 void Audio::followListener() {
     const Transform* from = nullptr;
-    for (AudioListener* l : _engine.FindObjectsOfType<AudioListener>())
-        if (l->isActiveAndEnabled()) {
+    for (AudioListener* l : _engine.ComponentsOfType<AudioListener>())
+        if (l->isActiveAndEnabled() && Engine::isFindable(l->gameObject())) {
             from = &l->transform();
             break;
         }
     if (!from)
-        for (Camera* c : _engine.FindObjectsOfType<Camera>())
-            if (c->isActiveAndEnabled()) {
+        for (Camera* c : _engine.ComponentsOfType<Camera>())
+            if (c->isActiveAndEnabled() && Engine::isFindable(c->gameObject())) {
                 from = &c->transform();
                 break;
             }

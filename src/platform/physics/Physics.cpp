@@ -12,6 +12,11 @@
 // collision object without contact response, so its overlaps come from those same manifolds. A
 // stay goes out on every step a pair touches, its enter's included. A collider that leaves ends
 // its pairs at once and sends its trigger exits then, while it is still whole, never later.
+// Rays do not walk Bullet's trees: the static objects sit in a uniform grid over the ground
+// (StaticMeshGrid), rebuilt at the first query or step after one joins or leaves (one that moves
+// goes to the moving ones for good), and the moving ones in a short list of their bounds. The
+// same grid lets the step pass over a body's pair with the ground meshes while the body is held
+// well above them.
 #include "platform/physics/Physics.h"
 
 #include "platform/physics/PhysicsWorld.h"

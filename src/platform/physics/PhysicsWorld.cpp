@@ -40,6 +40,7 @@ PhysicsWorld::PhysicsWorld(Engine& engine)
     _world->getPairCache()->setOverlapFilterCallback(_filter.get());
     // Static objects only move when a Transform does; the step re-bounds them then.
     _world->setForceUpdateAllAabbs(false);
+    _dispatcher->setNearCallback(&PhysicsWorld::nearCallback);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -99,6 +100,7 @@ void PhysicsWorld::leave(Rigidbody& rb) {
         _bodies[s.slot] = _bodies.back();
         _bodies[s.slot]->state().slot = s.slot;
         _bodies.pop_back();
+        _gridDirty = true;
         s.body.reset();
         s.compound.reset();
         s.colliders.clear();
@@ -156,6 +158,7 @@ void PhysicsWorld::detach(Collider& c) {
             break;
         }
         case Role::Standalone:
+            _gridDirty = true;
             _world->removeCollisionObject(s.object.get());
             _standalone[s.slot] = _standalone.back();
             _standalone[s.slot]->state()->slot = s.slot;
@@ -195,6 +198,7 @@ void PhysicsWorld::build(Rigidbody& rb) {
     BodyBuilder::create(rb, _emptyShape);
     s.slot = _bodies.size();
     _bodies.push_back(&rb);
+    _gridDirty = true;    // its body joins the moving list
     s.shapeDirty = true;  // the flush's rebuild adds it to the world
 }
 
@@ -282,6 +286,8 @@ void PhysicsWorld::attachStandalone(Collider& c, Rigidbody* follows) {
     o.setFriction(physics::surfaceFriction);
     o.setUserPointer(&c);
     o.setUserIndex(ColliderTag);
+    o.setUserIndex2(follows ? OutsideGrid : InGrid);
+    _gridDirty = true;
     // A static object counts as asleep, so Bullet never tests two of them against each other.
     o.setActivationState(follows ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     _world->addCollisionObject(&o, _filter->groupOf(s.layer), _filter->maskOf(s.layer));
@@ -300,8 +306,10 @@ void PhysicsWorld::rebuildBody(Rigidbody& rb) {
     std::vector<Collider*> rejected;
     BodyBuilder::assemble(rb, _emptyShape, rejected);
     for (Collider* c : rejected) makeIdle(*c);
+    setLayerBits(rb);
     _world->addRigidBody(&b, _filter->groupOf(s.layer), _filter->maskOf(s.layer));
     BodyBuilder::applyGravity(rb, _gravity);  // after adding, which sets the world's
+    _movingBoundsStale = true;
 }
 
 void PhysicsWorld::rebuild(Rigidbody& rb) {
@@ -339,6 +347,7 @@ void PhysicsWorld::placeAtTransform(Rigidbody& rb) {
     }
     BodyBuilder::place(rb, pose);
     if (s.body->getBroadphaseHandle()) _world->updateSingleAabb(s.body.get());
+    _movingBoundsStale = true;
 }
 
 Pose PhysicsWorld::objectPose(const Rigidbody& rb) const { return BodyBuilder::objectPose(rb); }
@@ -357,10 +366,14 @@ void PhysicsWorld::step(float dt) {
         }
     }
     flush();
+    if (_gridDirty) rebuildGrid();
     applyForces(dt);
+    _stepping = this;
     _world->stepSimulation(dt, 0, dt);
+    _stepping = nullptr;
     for (Rigidbody* rb : _bodies) ContinuousSweep::clamp(*_world, *_filter, *rb);
     writeBack();
+    _movingBoundsStale = true;
     _contacts.collect(*_dispatcher);
     _contacts.dispatch();
 }
@@ -396,7 +409,10 @@ void PhysicsWorld::syncBodies() {
             if (!(local == cs.pose) || !(key == cs.key)) s.shapeDirty = true;
             ++i;
         }
-        if (s.shapeDirty) rebuildBody(*rb);
+        if (s.shapeDirty)
+            rebuildBody(*rb);
+        else
+            setLayerBits(*rb);  // a collider's object may have changed layer
     }
 }
 
@@ -418,7 +434,13 @@ void PhysicsWorld::syncStandalone(Collider& c) {
         s.object->setWorldTransform(at);
         s.object->setInterpolationWorldTransform(at);
         _world->updateSingleAabb(s.object.get());
+        _movingBoundsStale = true;
         s.pose = pose;
+        // A static object that moves once may move again: it leaves the grid for good.
+        if (s.object->getUserIndex2() == InGrid) {
+            s.object->setUserIndex2(OutsideGrid);
+            _gridDirty = true;
+        }
     }
 }
 
@@ -460,9 +482,76 @@ void PhysicsWorld::writeBack() {
 // ---- queries and settings ------------------------------------------------------------------
 
 bool PhysicsWorld::raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit& hit,
-                           std::uint32_t layerMask, bool hitTriggers) {
+                           std::uint32_t layerMask, bool hitTriggers, bool throughGrid) {
     flush();
-    return RayQuery::cast(*_world, origin, direction, maxDistance, hit, layerMask, hitTriggers);
+    if (_gridDirty) rebuildGrid();
+    if (_movingBoundsStale) readMovingBounds();
+    return RayQuery::cast(*_world, throughGrid ? &_grid : nullptr, _moving, origin, direction, maxDistance, hit,
+                          layerMask, hitTriggers);
+}
+
+// Static objects come with a scene's load and go with it, so the grid is rebuilt whole, once,
+// at the first query after a change, and so is the short list of what moves.
+void PhysicsWorld::rebuildGrid() {
+    _gridDirty = false;
+    _grid.clear();
+    _moving.clear();
+    for (Rigidbody* rb : _bodies) _moving.push_back({{}, {}, rb->state().body.get()});
+    for (Collider* c : _standalone) {
+        Collider::State& s = *c->state();
+        if (s.object->getUserIndex2() != InGrid)
+            _moving.push_back({{}, {}, s.object.get()});
+        else if (s.kind == ShapeKind::Mesh)
+            _grid.add(*c, s.object->getWorldTransform(), s.vertexData, s.indexData);
+        else
+            _grid.add(*s.object);
+    }
+    _grid.build();
+    _movingBoundsStale = true;
+}
+
+// An object outside the world's broadphase (a body between its rebuilds) gets bounds no ray meets.
+void PhysicsWorld::readMovingBounds() {
+    _movingBoundsStale = false;
+    for (RayTarget& t : _moving) {
+        const btBroadphaseProxy* proxy = t.object->getBroadphaseHandle();
+        t.lo = proxy ? proxy->m_aabbMin : btVector3(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+        t.hi = proxy ? proxy->m_aabbMax : btVector3(-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT);
+    }
+}
+
+// A car rides on its wheel rays with its body well clear of the road, yet its bounds overlap the
+// road's and the terrain's, so Bullet would test its boxes against every nearby triangle each
+// step to find no contact. Where the grid shows every triangle under the body's bounds lower
+// than the bounds by more than any contact reaches, the pair is passed over, and what its
+// manifold still held from an earlier touch is dropped, as the narrow phase would have done.
+void PhysicsWorld::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                const btDispatcherInfo& info) {
+    constexpr float clearance = 0.1f;  // beyond the margins and the contact breaking threshold
+    if (_stepping && pair.m_algorithm) {
+        auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        auto isMesh = [](const btCollisionObject* o) {
+            return o->getUserIndex() == ColliderTag && o->getUserIndex2() == InGrid &&
+                   o->getCollisionShape()->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE;
+        };
+        const btBroadphaseProxy* body = isMesh(a) && b->getUserIndex() == BodyTag   ? pair.m_pProxy1
+                                        : isMesh(b) && a->getUserIndex() == BodyTag ? pair.m_pProxy0
+                                                                                    : nullptr;
+        if (body && body->m_aabbMin.y() > _stepping->_grid.highestUnder(body->m_aabbMin, body->m_aabbMax) + clearance) {
+            btManifoldArray manifolds;
+            pair.m_algorithm->getAllContactManifolds(manifolds);
+            for (int i = 0; i < manifolds.size(); ++i) manifolds[i]->clearManifold();
+            return;
+        }
+    }
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
+void PhysicsWorld::setLayerBits(Rigidbody& rb) {
+    std::uint32_t bits = 0;
+    for (Collider* c : rb.state().colliders) bits |= layerBit(c->gameObject().layer() & 31);
+    rb.state().body->setUserIndex3(static_cast<int>(bits));
 }
 
 std::size_t PhysicsWorld::collisionObjectCount() const {

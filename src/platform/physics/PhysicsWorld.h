@@ -9,7 +9,9 @@
 #include "platform/physics/ColliderState.h"
 #include "platform/physics/CollisionFilter.h"
 #include "platform/physics/ContactTracker.h"
+#include "platform/physics/RayQuery.h"
 #include "platform/physics/RigidbodyState.h"
+#include "platform/physics/StaticMeshGrid.h"
 
 namespace dirtline {
 
@@ -19,6 +21,10 @@ class PhysicsWorld {
 public:
     // What a Bullet object's user index says its user pointer is.
     enum UserTag : int { BodyTag = 1, ColliderTag = 2 };
+    // What a standalone collider's object keeps in its second user index: whether the static
+    // grid holds it (static and never moved since it joined), or rays meet it in the moving list.
+    // A body's third user index holds the layer bits of its colliders, so a ray can pass by it.
+    enum GridTag : int { OutsideGrid = 0, InGrid = 1 };
 
     explicit PhysicsWorld(Engine& engine);
     ~PhysicsWorld();
@@ -40,8 +46,9 @@ public:
     }
 
     void step(float dt);
+    // `throughGrid` false leaves everything to Bullet's own trees, as a check on the grid.
     bool raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit& hit,
-                 std::uint32_t layerMask, bool hitTriggers);
+                 std::uint32_t layerMask, bool hitTriggers, bool throughGrid = true);
 
     void setGravity(const glm::vec3& gravity);
     glm::vec3 gravity() const { return _gravity; }
@@ -80,6 +87,12 @@ private:
     void applyForces(float dt);
     void writeBack();
     void setFilter(btCollisionObject& object, int layer);
+    void rebuildGrid();
+    // Bullet's narrow phase for one pair, passed over for a body held clear above the static
+    // meshes (a car on its wheels): see the definition.
+    static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
+    void readMovingBounds();
+    void setLayerBits(Rigidbody& body);
 
     Engine& _engine;
     std::unique_ptr<btDefaultCollisionConfiguration> _configuration;
@@ -99,6 +112,11 @@ private:
     std::vector<Collider*> _pendingColliders;
     std::vector<Collider*> _scratch;
     bool _pending = false;
+    StaticMeshGrid _grid;
+    inline static const PhysicsWorld* _stepping = nullptr;  // the world in stepSimulation, for its callback
+    std::vector<RayTarget> _moving;  // what rays meet outside the grid: bodies, followers
+    bool _gridDirty = false;
+    bool _movingBoundsStale = true;  // a step or a teleport moved them since they were read
 
     ContactTracker _contacts;
 };

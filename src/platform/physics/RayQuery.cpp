@@ -11,6 +11,7 @@
 
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/ShapeFactory.h"
+#include "platform/physics/StaticMeshGrid.h"
 #include "platform/scene/GameObject.h"
 
 namespace dirtline {
@@ -19,18 +20,38 @@ namespace {
 // Rays longer than this lose too much precision in Bullet's single-precision fractions.
 constexpr float maxRayLength = 1e5f;
 
-// Hands each broadphase leaf the ray's box reaches to the narrow phase, as the world's own ray
-// test does.
+// A ray's slab test against a box, set up once a ray.
+struct RaySlab {
+    RaySlab(const btVector3& from, const btVector3& to, const btVector3& direction) : from(from) {
+        inverse = btVector3(direction[0] == 0 ? BT_LARGE_FLOAT : 1 / direction[0],
+                            direction[1] == 0 ? BT_LARGE_FLOAT : 1 / direction[1],
+                            direction[2] == 0 ? BT_LARGE_FLOAT : 1 / direction[2]);
+        for (int a = 0; a < 3; ++a) signs[a] = inverse[a] < 0;
+        lambdaMax = direction.dot(to - from);
+    }
+    bool crosses(const btVector3& lo, const btVector3& hi) const {
+        btVector3 bounds[2] = {lo, hi};
+        btScalar enter = 1;
+        return btRayAabb2(from, inverse, signs, bounds, enter, 0, lambdaMax);
+    }
+    btVector3 from, inverse;
+    unsigned int signs[3];
+    btScalar lambdaMax;
+};
+
+// Hands each object the ray reaches to the narrow phase, as the world's own ray test does.
 struct RayLeaves : btDbvt::ICollide {
     RayLeaves(RayQuery& query, const btVector3& from, const btVector3& to) : query(query), from(from), to(to) {}
     void Process(const btDbvtNode* leaf) override {
-        auto* proxy = static_cast<btBroadphaseProxy*>(leaf->data);
-        if (query.m_closestHitFraction == 0 || !query.needsCollision(proxy)) return;
-        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
-        if (castAgainstBoxes(*object) || castAgainstMesh(*object)) return;
+        meet(*static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(leaf->data)->m_clientObject));
+    }
+    void meet(btCollisionObject& object) {
+        btBroadphaseProxy* proxy = object.getBroadphaseHandle();
+        if (query.m_closestHitFraction == 0 || !proxy || !query.needsCollision(proxy)) return;
+        if (castAgainstBoxes(object) || castAgainstMesh(object)) return;
         btTransform fromTransform(btMatrix3x3::getIdentity(), from), toTransform(btMatrix3x3::getIdentity(), to);
-        btCollisionWorld::rayTestSingle(fromTransform, toTransform, object, object->getCollisionShape(),
-                                        object->getWorldTransform(), query);
+        btCollisionWorld::rayTestSingle(fromTransform, toTransform, &object, object.getCollisionShape(),
+                                        object.getWorldTransform(), query);
     }
 
     // Boxes (alone, or every child of a compound: the cars' bodies) are met with an exact slab
@@ -87,13 +108,17 @@ struct RayLeaves : btDbvt::ICollide {
     // two transforms for every box the ray passes.
     void castBox(btCollisionObject& object, const btTransform& world, const btTransform* child, const btBoxShape& box,
                  int index) {
-        btVector3 localFrom = world.invXform(from), localTo = world.invXform(to);
-        if (child) {
-            localFrom = child->invXform(localFrom);
-            localTo = child->invXform(localTo);
-        }
-        btVector3 delta = localTo - localFrom;
+        btVector3 localFrom = world.invXform(from);
+        if (child) localFrom = child->invXform(localFrom);
         btVector3 half = box.getHalfExtentsWithMargin();
+        // A ray never hits the box it starts in (a wheel's ray and its own car's body): the
+        // slab test below would find that too, after taking the ray's end across as well.
+        if (std::abs(localFrom.x()) <= half.x() && std::abs(localFrom.y()) <= half.y() &&
+            std::abs(localFrom.z()) <= half.z())
+            return;
+        btVector3 localTo = world.invXform(to);
+        if (child) localTo = child->invXform(localTo);
+        btVector3 delta = localTo - localFrom;
         btScalar enter = 0, leave = 1;
         int axis = -1;
         for (int a = 0; a < 3; ++a) {
@@ -125,14 +150,15 @@ struct RayLeaves : btDbvt::ICollide {
 };
 
 // Whether a tree node's box overlaps the ray's: four lanes at once where the machine has them.
-inline bool overlapsRayBox(const btDbvtVolume& box, const btVector3& rayMin, const btVector3& rayMax) {
+inline bool overlapsRayBox(const btVector3& boxMin, const btVector3& boxMax, const btVector3& rayMin,
+                           const btVector3& rayMax) {
 #if defined(__SSE2__)
-    __m128 lo = _mm_loadu_ps(box.Mins().m_floats), hi = _mm_loadu_ps(box.Maxs().m_floats);
+    __m128 lo = _mm_loadu_ps(boxMin.m_floats), hi = _mm_loadu_ps(boxMax.m_floats);
     __m128 apart = _mm_or_ps(_mm_cmpgt_ps(lo, _mm_loadu_ps(rayMax.m_floats)),
                              _mm_cmplt_ps(hi, _mm_loadu_ps(rayMin.m_floats)));
     return (_mm_movemask_ps(apart) & 7) == 0;
 #else
-    return TestAabbAgainstAabb2(box.Mins(), box.Maxs(), rayMin, rayMax);
+    return TestAabbAgainstAabb2(boxMin, boxMax, rayMin, rayMax);
 #endif
 }
 
@@ -141,9 +167,8 @@ inline bool overlapsRayBox(const btDbvtVolume& box, const btVector3& rayMin, con
 // Inner nodes are held against the ray's own box only, a few compares; the slab test waits for
 // the leaves, so the narrow phase still meets only what the ray crosses. Short rays (wheel rays
 // are a unit long) lose nothing by it, as their box is the ray, and the walk cost a third less.
-// `direction` is the ray's unit direction, which the caller has at hand.
-void walkBroadphase(const btCollisionWorld& world, const btVector3& from, const btVector3& to,
-                    const btVector3& direction, RayQuery& query) {
+void walkBroadphase(const btCollisionWorld& world, const btVector3& from, const btVector3& to, const RaySlab& slab,
+                    RayLeaves& leaves) {
     const auto* broadphase = static_cast<const btDbvtBroadphase*>(world.getBroadphase());
     // The walk's stack lives on the call's own stack while the trees are shallow enough, which
     // they nearly always are; a deeper one moves it to the heap.
@@ -152,15 +177,9 @@ void walkBroadphase(const btCollisionWorld& world, const btVector3& from, const 
     std::vector<const btDbvtNode*> spilled;
     const btDbvtNode** stack = local;
     std::size_t capacity = localDepth;
-    btVector3 inverse(direction[0] == 0 ? BT_LARGE_FLOAT : 1 / direction[0],
-                      direction[1] == 0 ? BT_LARGE_FLOAT : 1 / direction[1],
-                      direction[2] == 0 ? BT_LARGE_FLOAT : 1 / direction[2]);
-    unsigned int signs[3] = {inverse[0] < 0, inverse[1] < 0, inverse[2] < 0};
-    btScalar lambdaMax = direction.dot(to - from);
     btVector3 rayMin = from, rayMax = from;
     rayMin.setMin(to);
     rayMax.setMax(to);
-    RayLeaves leaves(query, from, to);
     for (const btDbvt& tree : broadphase->m_sets) {
         if (!tree.m_root) continue;
         std::size_t depth = 0;
@@ -168,7 +187,7 @@ void walkBroadphase(const btCollisionWorld& world, const btVector3& from, const 
         while (depth > 0) {
             const btDbvtNode* node = stack[--depth];
             const btDbvtVolume& box = node->volume;
-            if (!overlapsRayBox(box, rayMin, rayMax)) continue;
+            if (!overlapsRayBox(box.Mins(), box.Maxs(), rayMin, rayMax)) continue;
             if (node->isinternal()) {
                 if (depth + 2 > capacity) {
                     if (stack == local) spilled.assign(local, local + depth);
@@ -180,16 +199,15 @@ void walkBroadphase(const btCollisionWorld& world, const btVector3& from, const 
                 stack[depth++] = node->childs[1];
                 continue;
             }
-            btVector3 bounds[2] = {box.Mins(), box.Maxs()};
-            btScalar enter = 1;
-            if (btRayAabb2(from, inverse, signs, bounds, enter, 0, lambdaMax)) leaves.Process(node);
+            if (slab.crosses(box.Mins(), box.Maxs())) leaves.Process(node);
         }
     }
 }
 
 }  // namespace
 
-bool RayQuery::cast(const btCollisionWorld& world, const glm::vec3& origin, const glm::vec3& direction,
+bool RayQuery::cast(const btCollisionWorld& world, const StaticMeshGrid* grid,
+                    const std::vector<RayTarget>& moving, const glm::vec3& origin, const glm::vec3& direction,
                     float maxDistance, RaycastHit& hit, std::uint32_t layerMask, bool hitTriggers) {
     hit = RaycastHit{};
     float length = glm::length(direction);
@@ -203,7 +221,30 @@ bool RayQuery::cast(const btCollisionWorld& world, const glm::vec3& origin, cons
     float reach = limit * (1.0f + 1e-5f) + 1e-6f;
     btVector3 from = physics::toBt(origin), to = physics::toBt(origin + unit * reach);
     RayQuery query(from, layerMask, hitTriggers);
-    walkBroadphase(world, from, to, physics::toBt(unit), query);
+    RayLeaves leaves(query, from, to);
+    const RaySlab slab(from, to, physics::toBt(unit));
+    if (grid) {
+        auto triangle = [&](Collider& c, btScalar fraction, const btVector3& normal) {
+            if (!query.accepts(c)) return;
+            query.m_closestHitFraction = fraction;
+            query.collider = &c;
+            query.normal = normal;
+        };
+        btVector3 rayMin = from, rayMax = from;
+        rayMin.setMin(to);
+        rayMax.setMax(to);
+        auto object = [&](btCollisionObject& o) {
+            const btBroadphaseProxy* proxy = o.getBroadphaseHandle();
+            if (proxy && overlapsRayBox(proxy->m_aabbMin, proxy->m_aabbMax, rayMin, rayMax) &&
+                slab.crosses(proxy->m_aabbMin, proxy->m_aabbMax))
+                leaves.meet(o);
+        };
+        grid->cast(from, to, query.m_closestHitFraction, triangle, object);
+        for (const RayTarget& t : moving)
+            if (overlapsRayBox(t.lo, t.hi, rayMin, rayMax) && slab.crosses(t.lo, t.hi)) leaves.meet(*t.object);
+    } else {
+        walkBroadphase(world, from, to, slab, leaves);
+    }
     float distance = query.m_closestHitFraction * reach;
     if (!query.collider || distance > limit * (1.0f + 2e-6f)) return false;
     hit.collider = query.collider;
@@ -223,7 +264,8 @@ bool RayQuery::needsCollision(btBroadphaseProxy* proxy) const {
     auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     if (object->getUserIndex() == PhysicsWorld::ColliderTag)
         return accepts(*static_cast<const Collider*>(object->getUserPointer()));
-    return true;  // a body: its children are judged one by one
+    // A body: its children are judged one by one, unless none is on a layer the ray takes.
+    return (_layerMask & static_cast<std::uint32_t>(object->getUserIndex3())) != 0;
 }
 
 btScalar RayQuery::addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) {

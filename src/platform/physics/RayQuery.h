@@ -3,6 +3,7 @@
 // per collider (a compound's children too), and a collider whose solid shape holds the ray's
 // start is passed over, so a probe from inside its own body never hits that body.
 #include <cstdint>
+#include <vector>
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
@@ -12,6 +13,14 @@
 namespace dirtline {
 
 class Collider;
+class StaticMeshGrid;
+
+// A moving object's bounds as the broadphase last had them, kept side by side so that a ray
+// passes the far ones by with a few compares each.
+struct RayTarget {
+    btVector3 lo, hi;
+    btCollisionObject* object;
+};
 
 class RayQuery : public btCollisionWorld::RayResultCallback {
 public:
@@ -22,8 +31,11 @@ public:
         m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     }
 
-    // The closest accepted hit within maxDistance, as Physics::Raycast describes.
-    static bool cast(const btCollisionWorld& world, const glm::vec3& origin, const glm::vec3& direction,
+    // The closest accepted hit within maxDistance, as Physics::Raycast describes. With a grid,
+    // the static objects are met through it and the rest are the `moving` ones; without, the
+    // ray walks Bullet's broadphase trees for everything.
+    static bool cast(const btCollisionWorld& world, const StaticMeshGrid* grid,
+                     const std::vector<RayTarget>& moving, const glm::vec3& origin, const glm::vec3& direction,
                      float maxDistance, RaycastHit& hit, std::uint32_t layerMask, bool hitTriggers);
 
     bool needsCollision(btBroadphaseProxy* proxy) const override;

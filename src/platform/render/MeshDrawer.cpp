@@ -43,8 +43,8 @@ MeshDrawer::~MeshDrawer() {
 
 void MeshDrawer::gather(Engine& engine, ModelLibrary* models) {
     _items.clear();
-    for (MeshRenderer* renderer : engine.FindObjectsOfType<MeshRenderer>()) {
-        if (!renderer->enabled()) continue;
+    for (MeshRenderer* renderer : engine.ComponentsOfType<MeshRenderer>()) {
+        if (!renderer->enabled() || !Engine::isFindable(renderer->gameObject())) continue;
         GameObject& object = renderer->gameObject();
         auto* filter = object.GetComponent<MeshFilter>();
         if (!filter) continue;

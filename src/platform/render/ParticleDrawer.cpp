@@ -6,6 +6,8 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/app/Engine.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/BlobShadow.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderShaders.h"
 #include "platform/render/Texture.h"
@@ -75,8 +77,8 @@ ParticleDrawer::~ParticleDrawer() {
 void ParticleDrawer::draw(Engine& engine, const RenderView& view, DrawCounters& counters) {
     _sorted.clear();
     const glm::vec3 forward = glm::normalize(glm::cross(view.right, view.up));
-    for (ParticleSystem* system : engine.FindObjectsOfType<ParticleSystem>()) {
-        if (!system->enabled()) continue;
+    for (ParticleSystem* system : engine.ComponentsOfType<ParticleSystem>()) {
+        if (!system->enabled() || !Engine::isFindable(system->gameObject())) continue;
         for (const ParticleSystem::Particle& p : system->particles()) {
             Color c = system->colorAt(p);
             float size = system->sizeAt(p);
@@ -97,8 +99,42 @@ void ParticleDrawer::draw(Engine& engine, const RenderView& view, DrawCounters& 
             _vertices.push_back({{corners[i].x, corners[i].y, corners[i].z}, {uvs[i][0], uvs[i][1]}, {c[0], c[1], c[2], c[3]}});
     }
 
+    submit(view, counters);
+}
+
+void ParticleDrawer::drawBlobShadows(Engine& engine, const RenderView& view, DrawCounters& counters) {
+    Physics* physics = engine.system<Physics>();
+    if (!physics) return;
+    _vertices.clear();
+    for (BlobShadow* blob : engine.ComponentsOfType<BlobShadow>()) {
+        if (!blob->enabled() || !Engine::isFindable(blob->gameObject())) continue;
+        const Transform& t = blob->transform();
+        const glm::vec3 origin = t.position();
+        // Past the object's own layer, so a car's blob lies on the ground and not on its body.
+        const std::uint32_t mask = ~layerBit(blob->gameObject().layer() & 31);
+        RaycastHit hit;
+        if (!physics->Raycast(origin, {0, -1, 0}, blob->reach, hit, mask)) continue;
+        const float alpha = blob->opacity * (1.0f - hit.distance / std::max(blob->reach, 1e-3f));
+        if (alpha <= 0.0f) continue;
+        glm::vec3 along = t.forward() - hit.normal * glm::dot(t.forward(), hit.normal);
+        if (glm::dot(along, along) < 1e-6f) along = glm::vec3(0, 0, 1);
+        along = glm::normalize(along) * (blob->size.y * 0.5f);
+        const glm::vec3 across = glm::normalize(glm::cross(hit.normal, along)) * (blob->size.x * 0.5f);
+        const glm::vec3 centre = hit.point + hit.normal * 0.04f;  // clear of the ground's depth
+        const std::uint8_t c[4] = {0, 0, 0, channel(alpha)};
+        const glm::vec3 corners[4] = {centre - across - along, centre - across + along, centre + across + along,
+                                      centre + across - along};
+        const float uvs[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+        for (int i = 0; i < 4; ++i)
+            _vertices.push_back({{corners[i].x, corners[i].y, corners[i].z}, {uvs[i][0], uvs[i][1]}, {c[0], c[1], c[2], c[3]}});
+    }
+    submit(view, counters);
+}
+
+void ParticleDrawer::submit(const RenderView& view, DrawCounters& counters) {
+    if (_vertices.empty()) return;
     glBindVertexArray(_vertexArray);
-    const std::size_t quads = _sorted.size();
+    const std::size_t quads = _vertices.size() / 4;
     if (quads > _indexedQuads) {
         _indexedQuads = std::max(quads, _indexedQuads * 2);
         std::vector<std::uint32_t> indices;

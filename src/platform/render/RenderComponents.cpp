@@ -1,5 +1,6 @@
 #include "platform/render/RenderComponents.h"
 
+#include "platform/render/BlobShadow.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshFilter.h"
@@ -11,6 +12,7 @@
 namespace dirtline {
 
 void registerRenderComponents(ComponentRegistry& registry) {
+    registry.add<BlobShadow>();
     registry.add<Camera>();
     registry.add<Light>();
     registry.add<MeshFilter>();

@@ -1,6 +1,7 @@
 #include "platform/render/Renderer.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include <glm/gtc/type_ptr.hpp>
 
@@ -10,6 +11,7 @@
 #include "platform/render/MeshDrawer.h"
 #include "platform/render/ParticleDrawer.h"
 #include "platform/render/PngFile.h"
+#include "platform/render/RenderQuality.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderShaders.h"
 #include "platform/render/RenderView.h"
@@ -26,8 +28,8 @@ const Color noCameraColor{0.08f, 0.09f, 0.1f, 1.0f};
 
 template <class T>
 T* firstEnabled(Engine& engine) {
-    for (T* t : engine.FindObjectsOfType<T>())
-        if (t->enabled()) return t;
+    for (T* t : engine.ComponentsOfType<T>())
+        if (t->enabled() && Engine::isFindable(t->gameObject())) return t;
     return nullptr;
 }
 
@@ -106,16 +108,20 @@ void Renderer::onDraw() {
     if (_keepFrames) _frame.ensure(_size);
 
     std::vector<Camera*> cameras;
-    for (Camera* c : _engine.FindObjectsOfType<Camera>())
-        if (c->enabled()) cameras.push_back(c);
+    for (Camera* c : _engine.ComponentsOfType<Camera>())
+        if (c->enabled() && Engine::isFindable(c->gameObject())) cameras.push_back(c);
     std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
 
     if (!cameras.empty()) _meshes->gather(_engine, _engine.system<ModelLibrary>());
-    bindFrame();
+    RenderQuality* quality = _engine.system<RenderQuality>();
+    _drawScaled = !cameras.empty() && quality && quality->scale() < 1.0f;
+    if (_drawScaled) _scaled.ensure(glm::max(glm::ivec2(glm::vec2(_size) * quality->scale() + 0.5f), glm::ivec2(1)));
+    bindSceneTarget();
     glClearColor(noCameraColor.r, noCameraColor.g, noCameraColor.b, 1.0f);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     for (Camera* camera : cameras) drawCamera(*camera, counters);
+    if (_drawScaled) showScaledScene(counters);
 
     bindFrame();
     glDisable(GL_DEPTH_TEST);
@@ -138,26 +144,47 @@ void Renderer::onDraw() {
     _keptFrame = _keepFrames;
     _meshes->endFrame();
     _stats.endDraw(counters);
+    if (quality && _frameStart)
+        quality->frameWorked(std::chrono::duration<double>(FrameStats::Clock::now() - *_frameStart).count());
+    _frameStart.reset();
 }
 
 void Renderer::drawCamera(const Camera& camera, DrawCounters& counters) {
-    const RenderView view = viewFor(camera);
-    const bool fxaa = camera.antiAliasing == Camera::AntiAliasing::FastApproximate;
+    RenderView view = viewFor(camera);
+    // The low level's linear stretch already softens edges; FXAA on top would cost a full pass.
+    const bool fxaa = camera.antiAliasing == Camera::AntiAliasing::FastApproximate && !_drawScaled;
+    if (_drawScaled) view.shadows = false;
     _meshes->prepare(camera, view, counters);
 
     if (fxaa) {
         _scene.ensure(_size);
         _scene.bind();
     } else {
-        bindFrame();
+        bindSceneTarget();
     }
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
     _meshes->drawOpaque(view, counters);
+    if (_drawScaled) _particles->drawBlobShadows(_engine, view, counters);
     drawSky(view, counters);
     _meshes->drawTransparent(view, counters);
     _particles->draw(_engine, view, counters);
     if (fxaa) drawFxaa(counters);
+}
+
+void Renderer::bindSceneTarget() const {
+    if (!_drawScaled) {
+        bindFrame();
+        return;
+    }
+    _scaled.bind();
+}
+
+void Renderer::showScaledScene(DrawCounters& counters) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, _scaled.framebuffer());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _keepFrames ? _frame.framebuffer() : 0);
+    glBlitFramebuffer(0, 0, _scaled.size().x, _scaled.size().y, 0, 0, _size.x, _size.y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    ++counters.drawCalls;
 }
 
 void Renderer::drawSky(const RenderView& view, DrawCounters& counters) {

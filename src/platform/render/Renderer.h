@@ -5,6 +5,10 @@
 // fast approximate anti-aliasing, an FXAA pass from an offscreen target. Then the overlays (the
 // UI painter first) in the order they were added, over the finished 3D picture, and the swap.
 //
+// At the low graphics level (RenderQuality) the cameras draw into a smaller target instead,
+// without shadow map or FXAA and with blob shadows, which one linear copy stretches over the
+// frame before the overlays; the UI stays at the window's resolution.
+//
 // Frames are drawn straight into the window. With keepFrames on (screenshots, image tests) they
 // are drawn into an offscreen frame target instead and copied to the window, so the last
 // finished frame can still be read back after the swap; the copy costs a few milliseconds a
@@ -12,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/app/Engine.h"
@@ -39,6 +44,7 @@ public:
     ~Renderer() override;
 
     void addOverlay(Overlay overlay) { _overlays.push_back(std::move(overlay)); }
+    void onInput() override { _frameStart = FrameStats::Clock::now(); }
     void onDraw() override;
     void onDestroying(GameObject& object) override { _stats.forget(object); }
 
@@ -57,6 +63,10 @@ private:
     void drawSky(const RenderView& view, DrawCounters& counters);
     void drawFxaa(DrawCounters& counters);
     void bindFrame() const;
+    // Where the cameras draw: the frame, or at the low graphics level the smaller scene target,
+    // which showScaledScene then stretches over the whole frame.
+    void bindSceneTarget() const;
+    void showScaledScene(DrawCounters& counters);
 
     // Declared first so the context outlives every GL object below.
     std::shared_ptr<Window::Surface> _surface;
@@ -68,6 +78,9 @@ private:
     glm::ivec2 _size{0};  // of the drawable this frame
     GLuint _emptyVertexArray = 0;
     RenderTarget _frame, _scene;  // _scene: the FXAA pass's input
+    RenderTarget _scaled;         // the 3D scene at the low level's resolution
+    bool _drawScaled = false;     // this frame's cameras draw into _scaled
+    std::optional<FrameStats::Clock::time_point> _frameStart;  // this frame's, from its input phase
     std::vector<Overlay> _overlays;
     FrameStats _stats;
     bool _keepFrames = false;

@@ -222,8 +222,8 @@ InputField* UiSystem::editedField() const {
 
 GameObject* UiSystem::raycast(glm::vec2 screenPosition) const {
     std::vector<Canvas*> canvases;
-    for (Canvas* c : _engine.FindObjectsOfType<Canvas>())
-        if (c->enabled() && c->isRootCanvas()) canvases.push_back(c);
+    for (Canvas* c : _engine.ComponentsOfType<Canvas>())
+        if (c->enabled() && c->isRootCanvas() && Engine::isFindable(c->gameObject())) canvases.push_back(c);
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     GameObject* top = nullptr;
@@ -238,8 +238,8 @@ std::optional<glm::vec2> UiSystem::screenCenter(const GameObject& widget) const 
 }
 
 EventSystem* UiSystem::eventSystem() const {
-    for (EventSystem* e : _engine.FindObjectsOfType<EventSystem>())
-        if (e->enabled()) return e;
+    for (EventSystem* e : _engine.ComponentsOfType<EventSystem>())
+        if (e->enabled() && Engine::isFindable(e->gameObject())) return e;
     return nullptr;
 }
 

@@ -64,8 +64,8 @@ void UiTessellator::build(UiMesh& mesh, const TextureHandle& textureHandle) {
     mesh.clear();
 
     std::vector<Canvas*> canvases;
-    for (Canvas* c : _engine.FindObjectsOfType<Canvas>())
-        if (c->enabled() && c->isRootCanvas()) canvases.push_back(c);
+    for (Canvas* c : _engine.ComponentsOfType<Canvas>())
+        if (c->enabled() && c->isRootCanvas() && Engine::isFindable(c->gameObject())) canvases.push_back(c);
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     for (Canvas* c : canvases) {

@@ -1,0 +1,49 @@
+#pragma once
+// How much the drawing side spends on a frame: High draws the 3D scene at the window's full
+// resolution with the sun's shadow map; Low draws it at a lower resolution, scaled up to the
+// window in the one copy that shows it, with a soft blob under each BlobShadow object instead of
+// the shadow map; the UI is painted at full resolution either way. Auto starts High and follows
+// the frames' work (input to presented picture, not the sleep that caps the frame rate): after a
+// second of frames over the budget it steps down, and it steps back up once High's cost,
+// predicted from Low's by the ratio last seen between them, has fitted well within the budget for
+// a while; each try at High doubles that while, so a scene right at the edge does not flicker.
+// Headless it is kept but nothing reads it.
+#include "platform/app/Engine.h"
+
+namespace dirtline {
+
+class RenderQuality : public EngineSystem {
+public:
+    enum class Mode { Auto, High, Low };
+    enum class Level { High, Low };
+
+    // A race caps its frames at 31 a second; a frame's work must fit in one of them.
+    static constexpr double budgetSeconds = 1.0 / 31.0;
+    // Low's share of the window's pixels along each side.
+    static constexpr float lowScale = 0.5f;
+
+    void setMode(Mode mode);
+    Mode mode() const { return _mode; }
+    Level level() const { return _level; }
+    float scale() const { return _level == Level::Low ? lowScale : 1.0f; }
+    bool blobShadows() const { return _level == Level::Low; }
+
+    // One drawn frame's work, in seconds; Auto decides here.
+    void frameWorked(double seconds);
+
+private:
+    void stepTo(Level level);
+
+    Mode _mode = Mode::Auto;
+    Level _level = Level::High;
+    // The frames since the last step (or since the window of the last second began).
+    double _windowSeconds = 0.0, _windowWork = 0.0;
+    int _windowFrames = 0;
+    double _highAverage = 0.0;    // High's average work just before the last step down
+    double _lowToHigh = 3.0;      // High's cost over Low's, as last measured (a guess until then)
+    bool _measureRatio = false;   // the first Low second after a step down measures the ratio
+    double _roomSeconds = 0.0;    // how long High has been predicted to fit
+    double _roomNeeded = 3.0;     // how long that must last before stepping up
+};
+
+}  // namespace dirtline
