@@ -13,6 +13,7 @@
 
 #include "platform/core/Event.h"
 #include "platform/scene/Component.h"
+#include "vehicles/IAutoDriver.h"
 
 namespace dirtline {
 
@@ -21,7 +22,7 @@ class RaceManager;
 class SolidController;
 class Text;
 
-class VehicleAI : public Behaviour {
+class VehicleAI : public Behaviour, public IAutoDriver {
     DIRTLINE_COMPONENT(VehicleAI)
 public:
     // Scene settings.
@@ -36,6 +37,8 @@ public:
     bool OverrideSteringSpeed = false;       // write SteeringSpeed into the controller every frame
     int SteeringSpeed = 300;
     int WayPointsArrayNumber = 0;            // index into the race manager's AIWaypoints
+
+    bool DrivesTheCar() const override { return Active; }
 
     // The on-screen lap counter (player's car only), found by the tag "lapTxt".
     Text* lapTxt = nullptr;

@@ -9,9 +9,7 @@
 
 namespace dirtline {
 
-InputManager* InputManager::_instance = nullptr;
-
-InputManager* InputManager::instance() { return _instance; }
+InputManager* InputManager::instance() { return dynamic_cast<InputManager*>(IPlayerRegistry::instance()); }
 
 void InputManager::operations(OperationTable& ops) {
     // The overloads taking a player are for code; the scene's touch widgets bind to these.
@@ -55,6 +53,11 @@ void InputManager::Update() {
 void InputManager::SetPlayer(int controllerId, IActorInput* player) { _players[controllerId] = player; }
 
 void InputManager::DisablePlayer(int controllerId) { _players.erase(controllerId); }
+
+IActorInput* InputManager::RegisteredPlayer(int controllerId) const {
+    auto it = _players.find(controllerId);
+    return it == _players.end() ? nullptr : it->second;
+}
 
 void InputManager::HandleKeyboard() {
     // A copy: a car's reaction (a respawn, its controls switched off) may change the registry.

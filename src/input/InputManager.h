@@ -19,12 +19,13 @@
 #include "platform/scene/Component.h"
 #include "input/IVector2Operations.h"
 #include "vehicles/IActorInput.h"
+#include "vehicles/IPlayerRegistry.h"
 
 namespace dirtline {
 
 class Input;
 
-class InputManager : public Behaviour, public IVector2Operations {
+class InputManager : public Behaviour, public IVector2Operations, public IPlayerRegistry {
     DIRTLINE_COMPONENT(InputManager)
 public:
     // The scene's input mapping: the one created last, until it is destroyed.
@@ -41,8 +42,10 @@ public:
     void Update() override;
     void OnDestroy() override;
 
-    virtual void SetPlayer(int controllerId, IActorInput* player);
-    virtual void DisablePlayer(int controllerId);
+    void SetPlayer(int controllerId, IActorInput* player) override;
+    void DisablePlayer(int controllerId) override;
+    IActorInput* RegisteredPlayer(int controllerId) const override;
+    void SetCanPressButton(bool can) override { canPressButton = can; }
     virtual void HandleKeyboard();
     virtual void HandleKeyboardForPlayer(int number, IActorInput* player);
 
@@ -86,7 +89,6 @@ private:
     IActorInput* firstPlayer() const;
     Input& input() const;
 
-    static InputManager* _instance;
     std::map<int, IActorInput*> _players;
 };
 

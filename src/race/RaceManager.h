@@ -14,6 +14,7 @@
 #include "platform/render/Camera.h"
 #include "platform/scene/Component.h"
 #include "profile/StandingsMap.h"
+#include "vehicles/IRaceCourse.h"
 
 namespace dirtline {
 
@@ -27,7 +28,7 @@ class PlayerStats;
 class Text;
 class Waypoints;
 
-class RaceManager : public Behaviour {
+class RaceManager : public Behaviour, public IRaceCourse {
     DIRTLINE_COMPONENT(RaceManager)
 public:
     // The anti-aliasing the race asks of its cameras, from the profile's setting; every camera of
@@ -62,6 +63,8 @@ public:
     int Laps = 3;
     bool NoCollisions = false;
     std::vector<GameObject*> Checkpoints;
+    const std::vector<GameObject*>& CourseCheckpoints() const override { return Checkpoints; }
+    int LapsToFinish() const override { return ClosedLoopTrack ? Laps : 1; }
     std::vector<Waypoints*> AIWaypoints;
     // Car templates from the resource library; element 0 of the human list is the player's car.
     // Scene files name them by template name (the path after "vehicles/").

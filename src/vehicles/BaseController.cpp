@@ -2,13 +2,13 @@
 
 #include <stdexcept>
 
-#include "ai/VehicleAI.h"
-#include "input/InputManager.h"
 #include "platform/app/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
-#include "race/RaceManager.h"
 #include "vehicles/BoostPlayer.h"
+#include "vehicles/IAutoDriver.h"
+#include "vehicles/IPlayerRegistry.h"
+#include "vehicles/IRaceCourse.h"
 
 namespace dirtline {
 
@@ -69,7 +69,7 @@ void BaseController::EnableControls(int controllerId) {
     _controllerId = controllerId;
     if (!_raceStart) _raceStart = _lapStart = clock();
     if (controllerId != -1) {
-        InputManager* input = InputManager::instance();
+        IPlayerRegistry* input = IPlayerRegistry::instance();
         if (!input) throw std::runtime_error("EnableControls: there is no InputManager to register the car with");
         input->SetPlayer(controllerId, this);
     }
@@ -80,7 +80,7 @@ void BaseController::DisableControls() {
     SetCurrentSteeringAmount(0.0f);
     SetCurrentGasPedalAmount(0.0f);
     if (_controllerId != -1) {
-        InputManager* input = InputManager::instance();
+        IPlayerRegistry* input = IPlayerRegistry::instance();
         if (!input) throw std::runtime_error("DisableControls: there is no InputManager to unregister the car from");
         input->DisablePlayer(_controllerId);
     }
@@ -93,30 +93,30 @@ Rigidbody& BaseController::body() const {
     return *_rigidbody;
 }
 
-bool BaseController::drivenByAI() const { return ai && ai->Active; }
+bool BaseController::drivenByAI() const { return _autoDriver && _autoDriver->DrivesTheCar(); }
 
 float BaseController::Speed() const { return glm::length(body().velocity()); }
 glm::vec3 BaseController::Velocity() const { return body().velocity(); }
 
 void BaseController::Awake() {
     _collider = gameObject().GetComponent<Collider>();
-    _raceManager = engine().FindObjectOfType<RaceManager>();
+    _course = engine().FindObjectOfType<IRaceCourse>();
     _rigidbody = gameObject().GetComponent<Rigidbody>();
     SetIsOnSpeedBoost(false);
     _defaultDrag = body().drag();
-    ai = gameObject().GetComponent<VehicleAI>();
+    _autoDriver = gameObject().GetComponent<IAutoDriver>();
 }
 
 void BaseController::Start() {
     _checkpoints.clear();
-    if (!_raceManager) return;
-    for (GameObject* checkpoint : _raceManager->Checkpoints)
+    if (!_course) return;
+    for (GameObject* checkpoint : _course->CourseCheckpoints())
         _checkpoints.push_back(checkpoint ? &checkpoint->transform() : nullptr);
 }
 
 void BaseController::OnEnable() {
-    auto* driver = gameObject().GetComponent<VehicleAI>();
-    if (driver && !driver->Active) {
+    auto* driver = gameObject().GetComponent<IAutoDriver>();
+    if (driver && !driver->DrivesTheCar()) {
         _boostClicked = BoostPlayer::OnBoostClicked.Subscribe([this](float value) { BoostActionButtonDown(value); });
         _accelerateClicked = BoostPlayer::OnAccelerateClicked.Subscribe([this] { AccelButtonDown(); });
     }
@@ -131,10 +131,9 @@ void BaseController::OnDisable() {
 
 void BaseController::OnDestroy() {
     // The input mapping keeps plain pointers: a car that goes while registered must leave it.
-    InputManager* input = InputManager::instance();
+    IPlayerRegistry* input = IPlayerRegistry::instance();
     if (!input || _controllerId == -1) return;
-    auto it = input->players().find(_controllerId);
-    if (it != input->players().end() && it->second == this) input->DisablePlayer(_controllerId);
+    if (input->RegisteredPlayer(_controllerId) == this) input->DisablePlayer(_controllerId);
 }
 
 void BaseController::FixedUpdate() {
@@ -194,7 +193,7 @@ float BaseController::DistanceToNextWaypoint() const {
 bool BaseController::HasJustFinished(int finalRankPosition) {
     if (_finisherPosition > 0) return false;
     int count = static_cast<int>(_checkpoints.size());
-    int target = _raceManager && _raceManager->ClosedLoopTrack ? _raceManager->Laps * count : count;
+    int target = _course ? _course->LapsToFinish() * count : count;
     if (Score() < target) return false;
     _finisherPosition = finalRankPosition;
     return true;

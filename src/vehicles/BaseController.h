@@ -20,9 +20,9 @@
 namespace dirtline {
 
 class Collider;
-class RaceManager;
+class IAutoDriver;
+class IRaceCourse;
 class Rigidbody;
-class VehicleAI;
 
 class BaseController : public Behaviour, public IActorInput {
     DIRTLINE_COMPONENT(BaseController)
@@ -136,14 +136,14 @@ protected:
 
     Rigidbody* _rigidbody = nullptr;
     Collider* _collider = nullptr;
-    RaceManager* _raceManager = nullptr;
+    IRaceCourse* _course = nullptr;
     std::vector<Transform*> _checkpoints;  // the race manager's checkpoints, in order
     int _currentWaypoint = 0;              // the next checkpoint to pass
     int _lastWaypointCrossed = -1;         // the one passed last in this lap
     float _defaultDrag = 0.0f;             // the body's drag at creation
     int _controllerId = -1;                // player number with the input mapping; −1: none
     int _finisherPosition = 0;             // finishing place; 0 while racing
-    VehicleAI* ai = nullptr;
+    IAutoDriver* _autoDriver = nullptr;
 
 private:
     Routine boostTimer();

@@ -4,13 +4,12 @@
 #include <limits>
 #include <stdexcept>
 
-#include "ai/VehicleAI.h"
-#include "input/InputManager.h"
+#include "vehicles/IPlayerRegistry.h"
+#include "vehicles/IRaceCourse.h"
 #include "platform/app/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
-#include "race/RaceManager.h"
 
 namespace dirtline {
 namespace {
@@ -84,9 +83,8 @@ void SolidController::Start() {
     if (!CompareTag("CarMenu")) {
         // Race scenes carry the input mapping; without it the respawner leaves the input alone.
         GameObject* mapping = engine().FindWithTag("InputManager");
-        inputManager = mapping ? mapping->GetComponent<InputManager>() : nullptr;
+        inputManager = mapping ? mapping->GetComponent<IPlayerRegistry>() : nullptr;
     }
-    ai = gameObject().GetComponent<VehicleAI>();
     _startPosition = transform().position();
     _startRotation = transform().rotation();
 }
@@ -182,11 +180,11 @@ void SolidController::Respawn() {
 }
 
 GameObject* SolidController::CheckPointPos(const glm::vec3& p) const {
-    if (!_raceManager || _raceManager->Checkpoints.empty())
+    if (!_course || _course->CourseCheckpoints().empty())
         throw std::runtime_error("a respawner needs the RaceManager's Checkpoints");
     GameObject* nearest = nullptr;
     float best = std::numeric_limits<float>::infinity();
-    for (GameObject* checkpoint : _raceManager->Checkpoints) {
+    for (GameObject* checkpoint : _course->CourseCheckpoints()) {
         if (!checkpoint) continue;
         float d = glm::distance(p, checkpoint->transform().position());
         if (d < best) {
@@ -206,7 +204,7 @@ void SolidController::OnCollisionEnter(const Collision& collision) {
         if (holder) holder->SetActive(false);
         // The pose is taken now: checkpoints do not move, and the object could be gone in a second.
         StartCoroutine(showAt(checkpoint->transform().position(), checkpoint->transform().localRotation));
-        if (inputManager) inputManager->canPressButton = false;
+        if (inputManager) inputManager->SetCanPressButton(false);
         body().setVelocity(glm::vec3(0.0f));
         body().setAngularVelocity(glm::vec3(0.0f));
         StartCoroutine(unlockInput());
@@ -223,7 +221,7 @@ Routine SolidController::showAt(glm::vec3 position, glm::quat rotation) {
 
 Routine SolidController::unlockInput() {
     co_await WaitSeconds{1};
-    if (inputManager) inputManager->canPressButton = true;
+    if (inputManager) inputManager->SetCanPressButton(true);
 }
 
 }  // namespace dirtline

@@ -17,7 +17,7 @@
 
 namespace dirtline {
 
-class InputManager;
+class IPlayerRegistry;
 
 class SolidController : public BaseController {
     DIRTLINE_COMPONENT(SolidController)
@@ -49,7 +49,7 @@ public:
     Event<const Collision&> OnContactWithOther;
     Event<> OnRespawn;
 
-    InputManager* inputManager = nullptr;
+    IPlayerRegistry* inputManager = nullptr;  // the scene's input mapping, found by its tag
 
     void fields(FieldVisitor& v) override;
 
