@@ -54,15 +54,15 @@ def chromium_path():
 
 
 class Browser:
-    """A headless chromium with software GL and an empty profile of its own, until close()."""
+    """A headless chromium with software GL (SwiftShader unless told) and an empty profile of its
+    own, until close()."""
 
-    def __init__(self, profile=None):
+    def __init__(self, profile=None, gl=("--use-angle=swiftshader", "--enable-unsafe-swiftshader")):
         self.port = free_port()
         self._own_profile = profile is None
         self.profile = profile or tempfile.mkdtemp(prefix="dirtline-chromium-")
         args = [chromium_path(), "--headless=new", f"--remote-debugging-port={self.port}",
-                "--remote-allow-origins=*", f"--user-data-dir={self.profile}",
-                "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist",
+                "--remote-allow-origins=*", f"--user-data-dir={self.profile}", *gl, "--ignore-gpu-blocklist",
                 # The machine's network is closed: no background traffic, no first-run work.
                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
                 "--disable-quic", "--no-first-run", "--no-default-browser-check",
