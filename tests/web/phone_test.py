@@ -2,7 +2,8 @@
 """The browser build on a phone, end to end, in headless chromium with emulated touches: a first
 launch in a landscape and a portrait phone view, the driver name typed through the page's keyboard
 bridge, the main menu, Rookie, PLAY, ten seconds of race driven by touches on GAS and an arrow,
-the race screen's screenshot, then a reload that keeps the name and the cash.
+the race screen's screenshot, then a reload that keeps the name and the cash, and an offline
+reload served by the page's worker.
 
   tests/web/phone_test.py [SITE_FOLDER] [--shots FOLDER]   (default build-web/site, build-web/e2e)
 Exit code 0 when both views passed."""
@@ -73,7 +74,7 @@ def run_view(site, view, shots):
         # First launch: the name panel, its field raises the page's keyboard box.
         field = wait_widget(page, "NameField", BOOT_SECONDS)
         assert field["scene"] == "Main_Menu", field
-        assert find(page, "InputPanel").get("alpha") == 1, "the first launch shows no name panel"
+        page.wait_for("Module.dirtlineFind('InputPanel').alpha === 1", 20, "the first launch's name panel")
         page.tap(*field["centre"])
         page.wait_for("document.activeElement && document.activeElement.id === 'keyboard'", 20,
                       "the keyboard bridge to take the focus")
@@ -85,6 +86,8 @@ def run_view(site, view, shots):
         page.wait_for("document.activeElement && document.activeElement.id !== 'keyboard'", 20,
                       "the keyboard to close")
 
+        states = page.evaluate("Module.dirtlineAudioStates()")
+        assert "running" in states, f"the sound did not start with the touches: {states}"
         tap_widget(page, "RookieButton")
         wait_scene(page, "Menu_Choose_Race_Rookie")
         cash = wait_widget(page, "Cash")["text"]
@@ -128,6 +131,17 @@ def run_view(site, view, shots):
         assert cash_after == cash, f"cash {cash!r} before the reload, {cash_after!r} after"
         print(f"  {view}: after the reload the name stays and the cash shows {cash_after!r}; save files {files}")
         page.screenshot(os.path.join(shots, f"{view}-menu-after-reload.png"))
+
+        # Installed for offline play: the worker controls the page, and with the network gone a
+        # reload still boots into the menu from the kept copy.
+        page.wait_for("navigator.serviceWorker.controller !== null", 30, "the offline worker to take the page")
+        page.send("Network.enable")
+        page.send("Network.emulateNetworkConditions", offline=True, latency=0, downloadThroughput=-1,
+                  uploadThroughput=-1)
+        page.send("Page.reload", ignoreCache=False)
+        page.pump(1)
+        wait_widget(page, "RookieButton", BOOT_SECONDS)
+        print(f"  {view}: offline, a reload boots from the kept copy")
 
 
 def main():

@@ -112,6 +112,7 @@
       return found;
     },
     dirtlineTextInput: setTextInput,
+    dirtlineAudioStates: () => audioContexts.map((c) => c.state),
     // The save folder is read back from the browser's storage before the game starts.
     preRun: [() => {
       FS.mkdir(saveFolder);
