@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The browser build's figures: the download (each file and the total, gzipped as a server sends
 them) and the frames per second of the drawn race (Canada) in headless chromium at 915x412 with
-software GL, counted over the browser's animation frames, at which the game draws one frame each.
+software GL, counted over the browser's animation frames, at which the game draws one frame each;
+the page draws at pixel ratio 1 unless its address asks for more, so both are measured.
 
   bench/web_bench.py [SITE_FOLDER]    (default build-web/site)
 One "name: value" line per figure."""
@@ -28,11 +29,11 @@ def download(site):
     print(f"download, gzipped: {total / 1e6:.2f} MB")
 
 
-def race_fps(site, gl, ratio):
+def race_fps(site, gl, draw_ratio):
     with browser.serve(site) as url, browser.Browser(gl=GL[gl]) as b:
         page = b.page
-        page.phone(915, 412, ratio)
-        page.send("Page.navigate", url=url + "?scene=Canada&seed=7")
+        page.phone(915, 412, 2)
+        page.send("Page.navigate", url=url + f"?scene=Canada&seed=7&ratio={draw_ratio}")
         page.wait_for("(() => { const f = Module.calledRun && Module.dirtlineFind('Lights');"
                       " return f && f.scene === 'Canada' })()", 180, "the race")
         page.evaluate("window.frames_ = 0; (function count() { frames_++; requestAnimationFrame(count) })(); 1")
@@ -49,7 +50,8 @@ def main():
     download(site)
     for gl in GL:
         for ratio in (1, 2):
-            print(f"drawn race 915x412 at pixel ratio {ratio}, {gl}: {race_fps(site, gl, ratio):.1f} fps", flush=True)
+            print(f"drawn race on a 915x412 phone at pixel ratio 2, drawn at ratio {ratio}"
+                  f"{' (the default)' if ratio == 1 else ''}, {gl}: {race_fps(site, gl, ratio):.1f} fps", flush=True)
 
 
 if __name__ == "__main__":

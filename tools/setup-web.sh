@@ -27,11 +27,14 @@ fetch_sources() {
     echo "then run this again." >&2
     exit 1
   fi
-  local entry=/etc/apt/sources.list.d/debian-src.sources
-  if [[ ! -f $entry ]]; then
-    echo "Adding $entry (source packages for the web build)" >&2
-    sed -e 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources >"$entry"
+  if [[ -f /etc/apt/sources.list.d/debian.sources ]]; then
+    local entry=/etc/apt/sources.list.d/debian-src.sources
+    [[ -f $entry ]] || sed -e 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources >"$entry"
+  else
+    local entry=/etc/apt/sources.list.d/debian-src.list
+    [[ -f $entry ]] || grep -E '^deb ' /etc/apt/sources.list | sed -e 's/^deb /deb-src /' >"$entry"
   fi
+  echo "Using $entry (a deb-src twin of the Debian entry) for the web build's source packages" >&2
   apt-get update -qq
   (cd "$deps/src" && apt-get source --download-only -qq libsdl2 bullet >/dev/null 2>&1) ||
     { echo "apt-get source libsdl2 bullet failed" >&2; exit 1; }

@@ -57,9 +57,7 @@ if(DIRTLINE_WEB_GTEST)
   add_library(dirtline_tests_compiled OBJECT ${DIRTLINE_TEST_SOURCES})
   target_link_libraries(dirtline_tests_compiled PRIVATE dirtline_lib)
   target_include_directories(dirtline_tests_compiled PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/fuzz ${PROJECT_SOURCE_DIR})
-  target_compile_options(dirtline_tests_compiled PRIVATE -Wno-deprecated-experimental-coroutine)
+  target_compile_options(dirtline_tests_compiled PRIVATE -O0 -Wno-deprecated-experimental-coroutine)  # checked, never run
   target_compile_definitions(dirtline_tests_compiled PRIVATE DIRTLINE_TEST_DATA_DIR="/tests/data"
     DIRTLINE_TEST_SCRATCH_DIR="/tmp" DIRTLINE_FUZZ_DIR="/fuzz" DIRTLINE_EXECUTABLE="dirtline")
-  set_target_properties(dirtline_tests_compiled PROPERTIES EXCLUDE_FROM_ALL OFF)
-  add_custom_target(dirtline_tests_check ALL DEPENDS dirtline_tests_compiled)
 endif()

@@ -11,11 +11,18 @@
   // address adds (?seed=7&scene=Canada gives --seed 7 --scene Canada).
   const args = ["--data-dir", saveFolder,
                 "--window", Math.max(64, innerWidth) + "x" + Math.max(64, innerHeight)];
-  for (const [key, value] of new URLSearchParams(location.search)) {
-    if (!/^[a-z-]+$/.test(key)) continue;
+  const query = new URLSearchParams(location.search);
+  for (const [key, value] of query) {
+    if (!/^[a-z-]+$/.test(key) || key === "ratio") continue;
     args.push("--" + key);
     if (value !== "") args.push(value);
   }
+
+  // A phone's full pixel ratio (2 to 3) means four to nine times the pixels of ratio 1 to draw, more
+  // than a software or phone GPU keeps at race speed: the game draws at ratio 1 (or ?ratio=N) and
+  // the browser scales the picture up. The game sizes its drawing by the ratio it reads here.
+  const drawRatio = Math.min(window.devicePixelRatio || 1, Number(query.get("ratio")) || 1);
+  Object.defineProperty(window, "devicePixelRatio", { get: () => drawRatio, configurable: true });
 
   // Stores of the save folder run one at a time; a request during one runs once it is done.
   let storing = false, storeAgain = false;
