@@ -56,8 +56,18 @@ store=$(build/bench/store_bench --benchmark_min_time=0.2 2>/dev/null)
 row "save store / raw file calls, save" "$(pick 'ratio store/raw save' "$store")"
 row "save store / raw file calls, load" "$(pick 'ratio store/raw load' "$store")"
 
+# The browser build: its download and its drawn race in headless chromium (software GL).
+if tools/setup-web.sh >/dev/null 2>&1; then
+  python=python3
+  [[ -x /usr/bin/python3 ]] && python=/usr/bin/python3  # Debian's, with python3-websocket
+  web=$("$python" bench/web_bench.py)
+  while IFS= read -r line; do row "browser: ${line%%: *}" "${line#*: }"; done <<<"$web"
+else
+  row "browser build" "not built (tools/setup-web.sh failed)"
+fi
+
 table=$(
-  echo "Measured on commit $(git rev-parse --short HEAD)$(git diff --quiet HEAD -- src data bench || echo ' (with local changes)'), $(date -u +%Y-%m-%d), $(nproc) cores, $(uname -m)."
+  echo "Measured on commit $(git rev-parse --short HEAD)$(git diff --quiet HEAD -- src data bench || echo ' (with local changes)'), $(date -u +%Y-%m-%d), $(nproc) cores, $(uname -m), load average $(cut -d" " -f1 /proc/loadavg) at the end."
   echo
   echo "| figure | value |"
   echo "|---|---|"

@@ -6,13 +6,13 @@
 // Beyond "no crash, no hang" (the sanitizers and the fuzzer's limits watch those), a value that
 // decodes must survive a round trip: encoding it and decoding that gives the same value, and a
 // save over the file (which keeps records with other tags) must load back as the saved value.
-#include <bit>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <type_traits>
 #include <vector>
 
+#include "platform/core/BitCast.h"
 #include "platform/core/Log.h"
 #include "profile/SaveStore.h"
 
@@ -21,7 +21,7 @@ namespace dirtline::fuzz {
 template <class T>
 bool sameValue(const T& a, const T& b) {
     if constexpr (std::is_same_v<T, float>)
-        return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+        return bitCast<std::uint32_t>(a) == bitCast<std::uint32_t>(b);
     else
         return a == b;
 }

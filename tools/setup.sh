@@ -13,22 +13,7 @@ packages=(build-essential cmake ninja-build pkg-config
 fuzz_packages=(libclang-rt-14-dev)
 if [[ ${1:-} == --fuzz ]]; then packages+=("${fuzz_packages[@]}"); fi
 
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  if [[ $(id -u) -eq 0 ]]; then
-    echo "Installing ${missing[*]}" >&2
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq
-    apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-  else
-    echo "Missing packages. Install them with:" >&2
-    echo "  sudo apt-get install -y ${missing[*]}" >&2
-    exit 1
-  fi
-fi
+tools/install-packages.sh "${packages[@]}"
 
 # Under CI (the variable CI set) every compiler warning is an error.
 werror=OFF

@@ -19,7 +19,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <limits>
@@ -28,6 +27,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "platform/core/BitCast.h"
 #include "platform/core/Log.h"
 
 namespace dirtline {
@@ -279,7 +279,7 @@ T readValue(Reader& body) {
     if constexpr (std::is_same_v<T, std::int32_t>) {
         return body.i32("an int value");
     } else if constexpr (std::is_same_v<T, float>) {
-        return std::bit_cast<float>(body.u32("a float value"));
+        return bitCast<float>(body.u32("a float value"));
     } else if constexpr (std::is_same_v<T, std::string>) {
         return std::string(body.text("text"));
     } else {
@@ -331,7 +331,7 @@ Bytes encodeRecord(const T& value) {
     if constexpr (std::is_same_v<T, std::int32_t>) {
         putU32(out, static_cast<std::uint32_t>(value));
     } else if constexpr (std::is_same_v<T, float>) {
-        putU32(out, std::bit_cast<std::uint32_t>(value));
+        putU32(out, bitCast<std::uint32_t>(value));
     } else if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, std::string_view>) {
         putText(out, value);
     } else {

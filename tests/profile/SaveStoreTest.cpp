@@ -2,7 +2,6 @@
 
 #include <sys/resource.h>
 
-#include <bit>
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
@@ -12,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/BitCast.h"
 #include "support/TestSupport.h"
 #include "platform/core/Log.h"
 
@@ -166,7 +166,7 @@ TEST_F(SaveStoreTest, RoundTripsEveryType) {
     for (float value : {-0.0f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::denorm_min(),
                         std::numeric_limits<float>::max(), std::numeric_limits<float>::quiet_NaN()}) {
         store.Save(value, "Float");
-        EXPECT_EQ(std::bit_cast<std::uint32_t>(store.Load<float>("Float")), std::bit_cast<std::uint32_t>(value));
+        EXPECT_EQ(bitCast<std::uint32_t>(store.Load<float>("Float")), bitCast<std::uint32_t>(value));
     }
     for (const std::string& text : {std::string(), std::string("\xC3\x9Cmit \xC3\x96zdemir"), std::string("a\0b", 3),
                                     std::string(300, 'z')}) {
@@ -337,7 +337,7 @@ TEST_F(SaveStoreTest, SaveReplacesARecordWhoseValueIsUnreadable) {
 
 TEST_F(SaveStoreTest, TypeMismatchIsLoggedAndDecodedAsRequested) {
     store.Save(1000, "Cash");
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(store.Load<float>("Cash")), 1000u);
+    EXPECT_EQ(bitCast<std::uint32_t>(store.Load<float>("Cash")), 1000u);
     EXPECT_TRUE(Log::contains(LogLevel::Error,
                               "key 'Cash': type mismatch: stored value type int, requested float; decoding as requested"));
 

@@ -70,7 +70,7 @@ protected:
             auto* solid = dynamic_cast<SolidController*>(car);
             CarResult* r = &results.back();
             counting.push_back(std::make_unique<Event<>::Subscription>(
-                solid->OnRespawn.Subscribe([r, car] { ++r->respawnsByLap[car->CurrentLap()]; })));
+                solid->OnRespawn.Subscribe([r, racer = car] { ++r->respawnsByLap[racer->CurrentLap()]; })));
         }
         auto* player = dynamic_cast<SolidController*>(m.Player(0));
         const std::vector<glm::vec3>& line = m.AIWaypoints.at(0)->items;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+#include "platform/render/GlApi.h"
 
 #include "platform/app/Window.h"
 #include "platform/core/Math.h"

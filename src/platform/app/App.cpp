@@ -13,6 +13,10 @@
 #include <SDL.h>
 
 #include "platform/app/Engine.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/app/BrowserLoop.h"
+#include "platform/app/BrowserStorage.h"
+#endif
 #include "platform/app/ScriptRunner.h"
 #include "platform/app/Window.h"
 #include "platform/core/Random.h"
@@ -48,6 +52,7 @@ std::optional<glm::ivec2> parseWindowSize(const std::string& text) {
     return glm::ivec2(width, height);
 }
 
+#ifndef __EMSCRIPTEN__
 // A measured frame longer than this (a pause in a debugger, a stalled disk) counts as this long,
 // so the game does not leap ahead.
 constexpr double longestFrame = 0.25;
@@ -72,6 +77,7 @@ void runWindowed(Engine& engine, const Options& options) {
                                                       std::chrono::duration<double>(1.0 / rate)));
     }
 }
+#endif
 
 // The engine with a window, or null (after saying why in one line) when none can be opened.
 std::unique_ptr<Engine> openWindowed(const EngineConfig& base) {
@@ -137,6 +143,9 @@ int runApp(int argc, char** argv, const GameDescription& game) {
 
     EngineConfig config;
     config.persistentDataPath = *folder;
+#ifdef __EMSCRIPTEN__
+    config.files = &BrowserStorage::instance();
+#endif
     config.headless = true;
     if (std::optional<glm::ivec2> size = parseWindowSize(options.window)) config.screenSize = glm::vec2(*size);
     config.fullscreen = options.fullscreen;
@@ -187,7 +196,11 @@ int runApp(int argc, char** argv, const GameDescription& game) {
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
     if (renderer) {
+#ifdef __EMSCRIPTEN__
+        BrowserLoop::run(std::move(owned), BrowserStorage::instance(), {options.frames, options.seconds});
+#else
         runWindowed(engine, options);
+#endif
     } else {
         while (!engine.quitRequested() && !g_stop) {
             if (options.frames && static_cast<long>(engine.time().frameCount) >= *options.frames) break;

@@ -1,11 +1,13 @@
 #include "platform/app/Window.h"
 
+#ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
 #include <link.h>
+#endif
 
 #include <string_view>
 
-#include <epoxy/gl.h>
+#include "platform/render/GlApi.h"
 
 #include "platform/core/Log.h"
 
@@ -23,12 +25,14 @@ SDL_GLContext tryContext(SDL_Window* window, bool gles) {
 }  // namespace
 
 void keepGraphicsDriverLoaded() {
+#ifndef __EMSCRIPTEN__
     dl_iterate_phdr(
         [](dl_phdr_info* info, std::size_t, void*) {
             if (info->dlpi_name && info->dlpi_name[0]) dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
             return 0;
         },
         nullptr);
+#endif
 }
 
 Window::Surface::~Surface() {
@@ -68,7 +72,14 @@ Window::Window(Engine& engine) : _engine(engine) {
                                         static_cast<int>(size.x), static_cast<int>(size.y),
                                         SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!_surface->window) throw WindowError(std::string("the window could not be opened (") + SDL_GetError() + ")");
+#ifdef __EMSCRIPTEN__
+    // A browser offers WebGL 2 alone, which is OpenGL ES 3.0: asking for desktop OpenGL first
+    // would fail only after SDL has set the canvas up for it.
+    _surface->gles = true;
+    _surface->context = tryContext(_surface->window, true);
+#else
     _surface->context = tryContext(_surface->window, false);
+#endif
     if (!_surface->context) {
         _surface->context = tryContext(_surface->window, true);
         _surface->gles = true;
@@ -76,7 +87,7 @@ Window::Window(Engine& engine) : _engine(engine) {
     if (!_surface->context)
         throw WindowError(std::string("no OpenGL 3.3 or OpenGL ES 3.0 context could be made (") + SDL_GetError() + ")");
     SDL_GL_MakeCurrent(_surface->window, _surface->context);
-    int version = epoxy_gl_version();
+    int version = glContextVersion();
     if (version < (_surface->gles ? 30 : 33))
         throw WindowError("the OpenGL context is version " + std::to_string(version / 10) + "." +
                           std::to_string(version % 10) + ", older than the game needs");
@@ -101,12 +112,17 @@ void Window::updateScreenSize() {
 }
 
 void Window::applySwapInterval() {
+#ifdef __EMSCRIPTEN__
+    // The browser shows a frame at each of its animation frames; a swap interval of 0 would move the
+    // loop onto a timer that runs far more loops than the browser shows.
+#else
     // Adaptive vsync first where it is offered; a driver without any keeps swapping freely.
     int wanted = _engine.time().vSync ? 1 : 0;
     if (wanted == _swapInterval) return;
     _swapInterval = wanted;
     if (wanted == 1 && SDL_GL_SetSwapInterval(-1) == 0) return;
     SDL_GL_SetSwapInterval(wanted);
+#endif
 }
 
 void Window::setFullscreen(bool on) {

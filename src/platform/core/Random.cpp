@@ -1,5 +1,7 @@
 #include "platform/core/Random.h"
 
+#include <algorithm>
+
 namespace dirtline {
 namespace {
 std::uint64_t g_seed = 0;
@@ -19,12 +21,21 @@ std::uint64_t Random::currentSeed() { return g_seed; }
 
 int Random::Range(int minInclusive, int maxExclusive) {
     if (maxExclusive <= minInclusive) return minInclusive;
-    return std::uniform_int_distribution<int>(minInclusive, maxExclusive - 1)(generator());
+    const auto span = static_cast<std::uint64_t>(static_cast<std::int64_t>(maxExclusive) - minInclusive);
+    const std::uint64_t offset = IntegerBelow(span, [] { return generator()(); });
+    return static_cast<int>(static_cast<std::int64_t>(minInclusive) + static_cast<std::int64_t>(offset));
+}
+
+float Random::UnitInclusive(std::uint64_t bits) {
+    // The top 24 bits fill a float's mantissa exactly; dividing by 2^24 - 1 reaches 1 itself.
+    constexpr float top = static_cast<float>((1u << 24) - 1u);
+    return static_cast<float>(bits >> 40) / top;
 }
 
 float Random::Range(float minInclusive, float maxInclusive) {
     if (maxInclusive <= minInclusive) return minInclusive;
-    return std::uniform_real_distribution<float>(minInclusive, maxInclusive)(generator());
+    const float drawn = minInclusive + UnitInclusive(generator()()) * (maxInclusive - minInclusive);
+    return std::min(drawn, maxInclusive);
 }
 
 float Random::value() { return Range(0.0f, 1.0f); }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/app/Engine.h"
+#include "platform/core/Random.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 
@@ -50,12 +51,12 @@ void ParticleSystem::Clear() { _particles.clear(); }
 void ParticleSystem::Emit(int count) {
     if (engine().config().headless) return;
     const Transform& t = transform();
-    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    auto unit = [this] { return Random::UnitInclusive(_random()); };
     const float cone = glm::radians(std::clamp(coneAngle, 0.0f, 180.0f));
     for (int i = 0; i < count && static_cast<int>(_particles.size()) < maxParticles; ++i) {
-        float around = unit(_random) * 6.2831853f;
-        float tilt = unit(_random) * cone;
-        float r = std::sqrt(unit(_random)) * radius;
+        float around = unit() * 6.2831853f;
+        float tilt = unit() * cone;
+        float r = std::sqrt(unit()) * radius;
         glm::vec3 local(std::sin(tilt) * std::cos(around), std::sin(tilt) * std::sin(around), std::cos(tilt));
         glm::vec3 offset(r * std::cos(around), r * std::sin(around), 0.0f);
         Particle p;

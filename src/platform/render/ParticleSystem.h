@@ -73,7 +73,7 @@ private:
     float _playedFor = 0.0f;
     float _toEmit = 0.0f;
     std::vector<Particle> _particles;
-    std::minstd_rand _random{0x5eed};
+    std::mt19937_64 _random{0x5eed};
 };
 
 }  // namespace dirtline

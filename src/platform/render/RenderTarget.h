@@ -1,7 +1,7 @@
 #pragma once
 // An offscreen framebuffer: an RGBA8 colour texture (sampled linearly, for the FXAA pass) and a
 // depth buffer, resized to the window's drawable size on demand.
-#include <epoxy/gl.h>
+#include "platform/render/GlApi.h"
 
 #include "platform/core/Math.h"
 

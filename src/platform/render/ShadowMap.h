@@ -6,7 +6,7 @@
 // beyond the sphere toward the sun still throw their shadows into it.
 #include <array>
 
-#include <epoxy/gl.h>
+#include "platform/render/GlApi.h"
 
 #include "platform/core/Math.h"
 

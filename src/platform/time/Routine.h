@@ -5,7 +5,7 @@
 //   co_await NextFixedStep{};   resumes after the next fixed step
 // The Scheduler resumes them on the main thread; a sequence never resumes after its owner is
 // destroyed, and one that throws is logged and ended.
-#include <coroutine>
+#include "platform/time/Coroutine.h"
 #include <exception>
 #include <utility>
 
@@ -23,13 +23,13 @@ public:
         Scheduler* scheduler = nullptr;
         std::exception_ptr error;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        Routine get_return_object() { return Routine(coro::coroutine_handle<promise_type>::from_promise(*this)); }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { error = std::current_exception(); }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Routine() = default;
     explicit Routine(Handle h) : _handle(h) {}

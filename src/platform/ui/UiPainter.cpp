@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include <epoxy/gl.h>
+#include "platform/render/GlApi.h"
 
 #include "platform/app/Engine.h"
 #include "platform/core/Log.h"
@@ -98,7 +98,7 @@ struct UiPainter::Impl {
     void prepare() {
         ready = true;
         try {
-            program = GlProgram("UI painter", vertexShader, fragmentShader, !epoxy_is_desktop_gl());
+            program = GlProgram("UI painter", vertexShader, fragmentShader, !glIsDesktop());
         } catch (const std::exception& e) {
             Log::error(std::string("UI painter: ") + e.what());  // nothing is painted
         }
