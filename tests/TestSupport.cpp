@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "profile/SaveJournal.h"
+
 #include <algorithm>
 #include <array>
 #include <sys/wait.h>
@@ -74,6 +76,12 @@ std::vector<std::string> fileNames(const std::filesystem::path& folder) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::string> keyFileNames(const std::filesystem::path& folder) {
+    std::vector<std::string> names = fileNames(folder);
+    std::erase(names, SaveJournal::fileName);
     return names;
 }
 

@@ -77,6 +77,10 @@ std::optional<int> AutoplayRace::run(Engine& engine) {
         std::fprintf(stderr, "dirtline: --autoplay-race: %s\n", result.error.c_str());
         return 1;
     }
+    if (!result.saveError.empty()) {
+        std::fprintf(stderr, "dirtline: --autoplay-race: the result could not be saved: %s\n", result.saveError.c_str());
+        return 1;
+    }
     return 0;
 }
 
@@ -181,6 +185,7 @@ AutoplayRace::Result AutoplayRace::race(Engine& engine) const {
         if (std::optional<RaceResults::Prize> prize = RaceResults::PrizeFor(championship, result.playerPlace))
             result.prize = prize->cash;
     result.standings = RaceResults::OverallStandings(*OpponentsStats::Instance, championship);
+    result.saveError = manager->saveError();
     return finish("");
 }
 
@@ -228,6 +233,7 @@ std::string AutoplayRace::json(const Result& result) {
                        {"wall_seconds", result.wallSeconds},
                        {"cars", cars}};
     if (!result.error.empty()) out["error"] = result.error;
+    if (!result.saveError.empty()) out["saveError"] = result.saveError;
     return out.dump();
 }
 

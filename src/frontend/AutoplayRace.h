@@ -50,6 +50,7 @@ public:
         int prize = 0;
         StandingsMap standings; // the championship's overall standings after the race
         std::string error;      // non-empty: the race did not reach its results
+        std::string saveError;  // non-empty: the results showed but could not be saved (names the key)
     };
 
     Settings settings;

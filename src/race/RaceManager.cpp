@@ -16,6 +16,7 @@
 #include "platform/ui/Text.h"
 #include "profile/OpponentsStats.h"
 #include "profile/PlayerStats.h"
+#include "profile/SaveGroup.h"
 #include "race/Level1Track1.h"
 #include "race/LocalLobbyManager.h"
 #include "race/RaceRanking.h"
@@ -386,7 +387,7 @@ void RaceManager::Update() {
         if (!ranked.front()->HasJustFinished(1)) return;
         OnDisableControlForPlayers();
         _isPlaying = false;
-        ShowFinalRanking(ranked);
+        SaveResults([&] { ShowFinalRanking(ranked); });
         return;
     }
 
@@ -399,9 +400,11 @@ void RaceManager::Update() {
     if (std::any_of(ranked.begin(), ranked.end(), [](const BaseController* c) { return c->FinalRank() == 0; })) return;
     OnDisableControlForPlayers();
     _isPlaying = false;
-    RaceResults::UpdateStandings(profile(), standings(), otherPlayers);
-    // The advertising service does not exist on the desktop build: no interstitial advert here.
-    ShowFinalRanking(ranked);
+    SaveResults([&] {
+        RaceResults::UpdateStandings(profile(), standings(), otherPlayers);
+        // The advertising service does not exist on the desktop build: no interstitial advert here.
+        ShowFinalRanking(ranked);
+    });
 }
 
 void RaceManager::OnCameraChange() {
@@ -412,6 +415,26 @@ void RaceManager::OnCameraChange() {
 }
 
 // --- results ------------------------------------------------------------------------------------
+
+template <class Results>
+void RaceManager::SaveResults(Results&& results) {
+    SaveGroup group(profile().store());
+    try {
+        results();
+        group.commit();
+        return;
+    } catch (const SaveStoreError& e) {
+        _saveError = e.what();
+    }
+    Log::error("RaceManager: the race result could not be saved: " + _saveError);
+    if (EndGamePanel) {
+        if (Transform* line = EndGamePanel->transform().Find("SaveError"))
+            if (auto* text = line->gameObject().GetComponent<Text>())
+                text->text = "The game could not be saved: " +
+                             (_saveError.starts_with("Save store: ") ? _saveError.substr(12) : _saveError);
+        EndGamePanel->SetActive(true);
+    }
+}
 
 void RaceManager::RecordRacePoints(BaseController& car) {
     VehicleInformation& info = information(car.gameObject());
@@ -460,8 +483,14 @@ void RaceManager::ReturnToMenu() {
 
 void RaceManager::RetryBtn(const std::string& trackName) {
     PlayerStats& stats = profile();
-    RaceResults::SetRaceIndex(stats, RaceResults::RaceIndex(stats) - 1);
-    stats.store().Delete(RaceResults::RaceStandingsKey(stats.championshipType));
+    try {
+        SaveGroup retry(stats.store());
+        RaceResults::SetRaceIndex(stats, RaceResults::RaceIndex(stats) - 1);
+        stats.store().Delete(RaceResults::RaceStandingsKey(stats.championshipType));
+        retry.commit();
+    } catch (const SaveStoreError& e) {
+        Log::error(std::string("RaceManager: the retry could not be saved: ") + e.what());
+    }
     // The shared race screen binds its retry button with no name: the race's own scene.
     engine().scenes().LoadScene(trackName.empty() ? engine().scenes().activeSceneName() : trackName);
 }

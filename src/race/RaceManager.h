@@ -124,6 +124,8 @@ public:
     BaseController* Player(int position) const;
     bool HasPlayer(int position) const;
 
+    // Why the race's result could not be saved (it names the key); empty when it was.
+    const std::string& saveError() const { return _saveError; }
     bool isPlaying() const { return _isPlaying; }
     bool testMode() const { return _testMode; }
     int currentCamera() const { return _currentCamera; }
@@ -137,10 +139,15 @@ protected:
     // Race points of a car that has just been given its place (every-car-finishes mode).
     void RecordRacePoints(BaseController& car);
     void SetPlayer(int position, BaseController* car);
+    // Runs the results' writes as one save group. A save that fails still shows the results, with
+    // the reason on the panel's "SaveError" line, and the game goes on with the values in memory.
+    template <class Results>
+    void SaveResults(Results&& results);
 
     int _currentCamera = 0;
     std::vector<CameraController*> _cameraControllersAvailable;
     bool _isPlaying = false;
+    std::string _saveError;
     bool _testMode = false;
     int _currentFinisherRank = 1;
 
