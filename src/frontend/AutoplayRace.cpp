@@ -92,7 +92,11 @@ std::string AutoplayRace::enterRace(Engine& engine) const {
         return "the boot did not reach the scene '" + settings.scene + "'";
     PlayerStats* stats = PlayerStats::Instance;
     if (!stats || !OpponentsStats::Instance) return "the boot made no player profile";
-    if (!stats->store().Exists("Name") || stats->Name_().empty()) stats->SetName_(settings.driverName);
+    try {
+        if (!stats->store().Exists("Name") || stats->Name_().empty()) stats->SetName_(settings.driverName);
+    } catch (const SaveStoreError& e) {
+        return std::string("the driver name could not be saved: ") + e.what();
+    }
     stats->championshipType = championshipNamed(settings.championship).value_or(PlayerStats::ChampionshipType::Rookie);
     return "";
 }

@@ -106,7 +106,7 @@ void SaveJournal::fail(std::string message) {
 
 void SaveJournal::commit(std::map<std::string, std::optional<Bytes>> group) {
     const std::string keys = keyList(group);
-    for (auto& [key, bytes] : group) entries_[key] = Entry{std::move(bytes), false};
+    for (const auto& [key, bytes] : group) entries_[key] = Entry{bytes, false};
     ++sequence_;
     for (const auto& [key, entry] : entries_)
         if (auto it = held_.find(key); !entry.applied && it != held_.end())
@@ -117,6 +117,9 @@ void SaveJournal::commit(std::map<std::string, std::optional<Bytes>> group) {
     } catch (const SaveStoreError& e) {
         fail("Save store: cannot save " + keys + ": " + reasonOf(e));
     }
+    // The group has happened once the journal is down. A key file that cannot be replaced (an
+    // immutable file) fails the groups that write it; the journal keeps its value meanwhile, and
+    // every later commit and start try the file again.
     std::string failed;
     for (auto& [key, entry] : entries_) {
         if (entry.applied) continue;
@@ -124,7 +127,7 @@ void SaveJournal::commit(std::map<std::string, std::optional<Bytes>> group) {
             apply(key, entry);
             entry.applied = true;
         } catch (const SaveStoreError& e) {
-            failed += (failed.empty() ? "" : "; ") + std::string(e.what());
+            if (group.contains(key)) failed += (failed.empty() ? "" : "; ") + std::string(e.what());
         }
     }
     files_->saved(folder_.c_str());
