@@ -73,7 +73,10 @@ TEST(SaveKill, AChampionshipKilledAtSampledRenamesBootsWhole) {
     ASSERT_TRUE(std::regex_search(counted.output, m, std::regex(R"((\d+)\s+(\d+\s+)?rename\n)"))) << counted.output;
     const int renames = std::stoi(m[1]);
 
-    for (int n : {1, 2, 3, 5, 29, 30, 31, renames / 5, renames / 3, renames / 2, renames / 2 + 1, renames - 2, renames}) {
+    // The first boot's group (its journal, then 27 keys), every eleventh rename after it, the last.
+    std::vector<int> cuts{1, 2, 3, 28, 29, 30, renames - 1, renames};
+    for (int n = 31; n < renames - 1; n += 11) cuts.push_back(n);
+    for (int n : cuts) {
         SCOPED_TRACE("killed at rename " + std::to_string(n) + " of " + std::to_string(renames));
         fs::remove_all(folder);
         const GameRun killed = runCommand("strace -f -qq -o /dev/null -e trace=rename -e inject=rename:signal=KILL:when=" +
