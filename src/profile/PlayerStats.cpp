@@ -76,12 +76,13 @@ void PlayerStats::Awake() { claimInstance(*this, Instance); }
 
 void PlayerStats::Start() {
     if (Instance != this) return;
-    // The first boot writes every default: one group, so they wait for the disk once, not 27 times.
+    // The first boot writes every default as one group that does not wait for the disk: a default
+    // a power cut takes back is written again by the next boot.
     SaveGroup defaults(store());
     PopulateValues();
     if (OpponentsStats::Instance) OpponentsStats::Instance->LoadStandings();
     try {
-        defaults.commit();
+        defaults.commitDefaults();
     } catch (const SaveStoreError& e) {
         Log::error(std::string("Profile: the defaults could not be saved (") + e.what() +
                    "); the game goes on with them in memory");

@@ -101,11 +101,15 @@ std::optional<SaveFiles::Bytes> SaveFiles::read(FileOps& ops, const std::filesys
 }
 
 void SaveFiles::replace(FileOps& ops, const std::filesystem::path& folder, std::string_view name,
-                        std::string_view what, const Bytes& bytes, bool flush) {
+                        std::string_view what, const Bytes& bytes, bool flush, bool inPlaceWhenNew) {
     std::filesystem::path target = folder / std::string(name);
     std::filesystem::path temp;
     int fd = -1;
     bool createdFolder = false;
+    if (inPlaceWhenNew) {
+        fd = ops.open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0) temp = target;
+    }
     for (int attempt = 0; fd < 0; ++attempt) {
         temp = tempPath(folder);
         fd = ops.open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
@@ -141,7 +145,7 @@ void SaveFiles::replace(FileOps& ops, const std::filesystem::path& folder, std::
     int closed = ops.close(fd);
     fd = -1;
     if (closed != 0) abandon(errno);
-    if (ops.rename(temp.c_str(), target.c_str()) != 0) abandon(errno);
+    if (temp != target && ops.rename(temp.c_str(), target.c_str()) != 0) abandon(errno);
 }
 
 int SaveFiles::flushFolder(FileOps& ops, const std::filesystem::path& folder) {

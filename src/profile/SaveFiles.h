@@ -28,9 +28,11 @@ public:
     static std::optional<Bytes> read(FileOps& ops, const std::filesystem::path& file, std::string_view what,
                                      bool missingIsFine, std::size_t cap = maxKeyBytes);
     // Writes `bytes` to a new temporary file in `folder` (created when missing) and renames it over
-    // `name`. With `flush` the temporary file reaches the disk before the rename.
+    // `name`. With `flush` the temporary file reaches the disk before the rename. With `inPlaceWhenNew`
+    // a file that does not exist yet is written under its own name, one step fewer: only for a
+    // caller that can mend a file cut short (the journal can).
     static void replace(FileOps& ops, const std::filesystem::path& folder, std::string_view name,
-                        std::string_view what, const Bytes& bytes, bool flush);
+                        std::string_view what, const Bytes& bytes, bool flush, bool inPlaceWhenNew = false);
     // fsync of a folder, or of a file opened for reading; 0 or the error.
     static int flushFolder(FileOps& ops, const std::filesystem::path& folder);
     static int flushFile(FileOps& ops, const std::filesystem::path& file);

@@ -18,4 +18,10 @@ void SaveGroup::commit() {
     if (journal_) journal_->commitGroup();
 }
 
+void SaveGroup::commitDefaults() {
+    if (!open_) return;
+    open_ = false;
+    if (journal_) journal_->commitGroup(false);
+}
+
 }  // namespace dirtline

@@ -18,6 +18,9 @@ public:
     SaveGroup& operator=(const SaveGroup&) = delete;
 
     void commit();
+    // The same without waiting for the disk, for writes the next boot would make again if a power
+    // cut took them back: the first boot's defaults.
+    void commitDefaults();
 
 private:
     SaveJournal* journal_;

@@ -85,12 +85,12 @@ void SaveJournal::beginGroup() {
     if (depth_++ == 0) abandoned_ = false;
 }
 
-void SaveJournal::commitGroup() {
+void SaveJournal::commitGroup(bool flush) {
     if (depth_ == 0) return;
     if (--depth_ > 0) return;
     std::map<std::string, std::optional<Bytes>> group = std::exchange(group_, {});
     if (abandoned_ || group.empty()) return;
-    commit(std::move(group));
+    commit(std::move(group), flush);
 }
 
 void SaveJournal::abandonGroup() {
@@ -104,7 +104,7 @@ void SaveJournal::fail(std::string message) {
     throw SaveStoreError(std::move(message), SaveStoreError::Kind::Access);
 }
 
-void SaveJournal::commit(std::map<std::string, std::optional<Bytes>> group) {
+void SaveJournal::commit(std::map<std::string, std::optional<Bytes>> group, bool flush) {
     const std::string keys = keyList(group);
     for (const auto& [key, bytes] : group) entries_[key] = Entry{bytes, false};
     ++sequence_;
@@ -113,7 +113,7 @@ void SaveJournal::commit(std::map<std::string, std::optional<Bytes>> group) {
             fail("Save store: cannot save key " + SaveFiles::quoted(key) + ": its file could not be read (" +
                  it->second.second + "), so it is left as it is");
     try {
-        writeJournal();
+        writeJournal(flush);
     } catch (const SaveStoreError& e) {
         fail("Save store: cannot save " + keys + ": " + reasonOf(e));
     }
@@ -137,7 +137,7 @@ void SaveJournal::commit(std::map<std::string, std::optional<Bytes>> group) {
 
 void SaveJournal::apply(const std::string& key, const Entry& entry) {
     if (entry.bytes) {
-        SaveFiles::replace(*files_, folder_, key, key, *entry.bytes, false);
+        SaveFiles::replace(*files_, folder_, key, key, *entry.bytes, false, true);
     } else if (files_->unlink((folder_ / key).c_str()) != 0 && errno != ENOENT && errno != ENOTDIR) {
         SaveFiles::failOs("delete", key, errno);
     }
@@ -200,10 +200,11 @@ std::optional<std::pair<std::uint64_t, std::map<std::string, std::optional<SaveJ
     return std::pair{*sequence, std::move(entries)};
 }
 
-void SaveJournal::writeJournal() {
+void SaveJournal::writeJournal(bool flush) {
     std::map<std::string, std::optional<Bytes>> all;
     for (const auto& [key, entry] : entries_) all.emplace(key, entry.bytes);
-    SaveFiles::replace(*files_, folder_, fileName, fileName, Encode(sequence_, all), true);
+    SaveFiles::replace(*files_, folder_, fileName, fileName, Encode(sequence_, all), flush);
+    if (!flush) return;
     if (int error = SaveFiles::flushFolder(*files_, folder_)) SaveFiles::failOs("save", fileName, error);
 }
 

@@ -60,8 +60,10 @@ public:
     void hold(std::string_view key, Bytes fallback, std::string reason);
 
     void beginGroup();
-    // The outermost commit writes the group; an inner one only closes its part.
-    void commitGroup();
+    // The outermost commit writes the group; an inner one only closes its part. Without `flush`
+    // the group does not wait for the disk: only for writes the next start would make again
+    // (defaults), which a power cut may take back but never tear into a mix that loads.
+    void commitGroup(bool flush = true);
     // Drops the open group's writes (its scope ended with an error before the commit).
     void abandonGroup();
 
@@ -82,10 +84,10 @@ private:
         bool applied = false;  // the key's file holds these bytes (not yet flushed)
     };
 
-    void commit(std::map<std::string, std::optional<Bytes>> group);
+    void commit(std::map<std::string, std::optional<Bytes>> group, bool flush = true);
     [[noreturn]] void fail(std::string message);
     void apply(const std::string& key, const Entry& entry);
-    void writeJournal();
+    void writeJournal(bool flush);
     void recover();
     // Flushes every key file the journal covers, then removes the journal.
     bool checkpoint();
