@@ -17,6 +17,7 @@
 #include "profile/OpponentsStats.h"
 #include "profile/PlayerStats.h"
 #include "profile/SaveGroup.h"
+#include "race/CarTuning.h"
 #include "race/Level1Track1.h"
 #include "race/LocalLobbyManager.h"
 #include "race/RaceRanking.h"
@@ -101,6 +102,13 @@ void RaceManager::operations(OperationTable& ops) {
 // --- creation and set-up ----------------------------------------------------------------------
 
 void RaceManager::Awake() {
+    // No laps finishes every car at "GO !"; a huge count overflows laps times checkpoints.
+    if (Laps < 1 || Laps > maxLaps) {
+        Log::error("RaceManager in scene '" + engine().scenes().activeSceneName() + "': field 'Laps' is " +
+                   std::to_string(Laps) + "; it must be from 1 to " + std::to_string(maxLaps) + "; the default " +
+                   std::to_string(defaultLaps) + " is used");
+        Laps = defaultLaps;
+    }
     for (const std::string& name : _humanTemplateNames)
         if (GameObject* t = engine().resources().Load("vehicles/" + name)) TestHumanPlayers.push_back(t);
     for (const std::string& name : _botTemplateNames)
@@ -197,11 +205,11 @@ void RaceManager::InitTestMode() {
     if (!TestHumanPlayers.empty()) {
         GameObject& human = *TestHumanPlayers.front();
         if (auto* solid = human.GetComponent<SolidController>()) {
-            solid->EngineForce = static_cast<float>(stats.Engine());
-            solid->CarGrip = stats.Grip();
-            solid->SteeringSpeed = static_cast<float>(stats.Handling());
-            solid->OffroadPenaltyFactor = stats.OffRoad();
-            solid->DamperConstant = static_cast<float>(stats.Suspension());
+            solid->EngineForce = CarTuning::Bounded("Engine", static_cast<float>(stats.Engine()), true);
+            solid->CarGrip = CarTuning::Bounded("Grip", stats.Grip(), true);
+            solid->SteeringSpeed = CarTuning::Bounded("Handling", static_cast<float>(stats.Handling()), true);
+            solid->OffroadPenaltyFactor = CarTuning::Bounded("OffRoad", stats.OffRoad(), true);
+            solid->DamperConstant = CarTuning::Bounded("Suspension", static_cast<float>(stats.Suspension()), true);
         }
         information(human).LobbyName = stats.Name_();
     }

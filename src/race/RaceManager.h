@@ -58,7 +58,9 @@ public:
     int prizeMoney = 0;
     bool ClosedLoopTrack = true;
     bool FirstFinisherEndsRace = true;
-    int Laps = 3;
+    static constexpr int defaultLaps = 3;
+    int Laps = defaultLaps;
+    static constexpr int maxLaps = 99;
     bool NoCollisions = false;
     std::vector<GameObject*> Checkpoints;
     std::vector<Waypoints*> AIWaypoints;
