@@ -37,6 +37,8 @@ public:
 class BootRepairTest : public GameFixture {
 protected:
     BootRepairTest() : GameFixture("boot-repair") {}
+    // The engine's save session uses the file operations until it ends, so it ends first.
+    ~BootRepairTest() override { engine.reset(); }
 
     Engine& bootOn(FileOps& files) {
         engine.reset();

@@ -67,6 +67,8 @@ private:
 class StoreFaultTest : public GameFixture {
 protected:
     StoreFaultTest() : GameFixture("store-faults") {}
+    // The engine's save session uses the file operations until it ends, so it ends first.
+    ~StoreFaultTest() override { engine.reset(); }
 
     // GameFixture::boot, on the given file operations.
     Engine& bootOn(FileOps& files) {
