@@ -453,7 +453,13 @@ void RaceManager::RecordRacePoints(BaseController& car) {
     otherPlayers.set(info.LobbyName, info.racePoints);
     PlayerStats& stats = profile();
     std::string_view key = RaceResults::RaceDictionaryKey(stats.championshipType);
-    if (!key.empty()) stats.store().Save(otherPlayers, key);
+    try {
+        if (!key.empty()) stats.store().Save(otherPlayers, key);
+    } catch (const SaveStoreError& e) {
+        // The points so far are never read back; the race goes on, and its result says whether
+        // the disk takes it.
+        Log::error(std::string("RaceManager: the points so far could not be saved: ") + e.what());
+    }
 }
 
 void RaceManager::ShowFinalRanking(const std::vector<BaseController*>& playersRank) {

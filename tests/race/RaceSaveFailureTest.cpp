@@ -39,6 +39,15 @@ public:
     }
 };
 
+// A disk with no room left: every write fails.
+class FullDisk : public FileOps {
+public:
+    long write(int, const void*, std::size_t) override {
+        errno = ENOSPC;
+        return -1;
+    }
+};
+
 class RaceSaveFailureTest : public ::testing::Test {
 protected:
     // Boots toward the race and drives it to its results with the autopilot.
@@ -87,6 +96,21 @@ TEST_F(RaceSaveFailureTest, AnImmutableCashStillShowsTheResultsSaysWhyAndLetsThe
     { SaveJournal repair(folder, FileOps::system()); }
     EXPECT_EQ(storedCash(), 1000 + result.prize);
     EXPECT_EQ(SaveStore(folder).Load<std::int32_t>("CurrentRaceRookie"), 1);
+}
+
+TEST_F(RaceSaveFailureTest, AnAmateurRaceOnAFullDiskRunsToItsResults) {
+    // A profile that needs no write to start: the disk is full from the first frame on, and the
+    // points saved after every finisher of an Amateur race are refused one by one.
+    race(FileOps::system());
+    engine.reset();
+    autoplay.settings.championship = "amateur";
+    FullDisk full;
+    const AutoplayRace::Result result = race(full);
+    EXPECT_EQ(result.error, "");
+    EXPECT_EQ(result.cars.size(), 8u);
+    EXPECT_NE(result.saveError.find("No space left on device"), std::string::npos) << result.saveError;
+    EXPECT_TRUE(Log::contains(LogLevel::Error, "the points so far could not be saved"));
+    engine.reset();
 }
 
 TEST_F(RaceSaveFailureTest, ACashWithBytesAfterItsValueTakesThePrize) {
