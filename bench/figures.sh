@@ -22,7 +22,9 @@ done
 
 game=$(build/bench/game_bench)
 row "whole headless race (Canada, 8 cars)" "$(pick 'headless race' "$game")"
-row "boot to main menu" "$(pick 'boot to main menu' "$game")"
+row "boot to main menu (first boot, 27 defaults written)" "$(pick 'boot to main menu' "$game")"
+row "boot to main menu with an existing profile" "$(pick 'boot with an existing profile' "$game")"
+row "ratio first boot / boot with a profile" "$(pick 'first boot / boot with a profile' "$game")"
 row "race scene load (Canada)" "$(pick 'race scene load' "$game")"
 row "peak memory (boots, loads and races above)" "$(pick 'peak memory' "$game")"
 

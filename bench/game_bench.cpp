@@ -39,8 +39,23 @@ bool reachMenu(Engine& engine) {
 // Seconds from a new engine and an empty save folder (the defaults are written) to the first
 // frame of the main menu.
 double bootToMenu() {
+    const EngineConfig config = freshConfig();  // emptying the folder is not part of the boot
     auto start = Clock::now();
-    Engine engine(freshConfig());
+    Engine engine(config);
+    registerGameComponents(engine);
+    return reachMenu(engine) ? since(start) : -1;
+}
+
+// The same boot on the folder a first boot left behind (its engine ended, so the session closed).
+double bootWithProfile() {
+    const EngineConfig config = freshConfig();
+    {
+        Engine first(config);
+        registerGameComponents(first);
+        if (!reachMenu(first)) return -1;
+    }
+    auto start = Clock::now();
+    Engine engine(config);
     registerGameComponents(engine);
     return reachMenu(engine) ? since(start) : -1;
 }
@@ -78,19 +93,25 @@ double raceSpeed() {
 
 int main() {
     Log::setEchoInfo(false);
-    double boot = 1e30, load = 1e30, speed = 0;
+    double boot = 1e30, bootAgain = 1e30, load = 1e30, speed = 0;
     for (int round = 0; round < 3; ++round) {
-        boot = std::min(boot, bootToMenu());
+        // Boots are short and the disk is shared: their best of many rounds is the steady figure.
+        for (int boots = 0; boots < 5; ++boots) {
+            boot = std::min(boot, bootToMenu());
+            bootAgain = std::min(bootAgain, bootWithProfile());
+        }
         load = std::min(load, raceLoad());
         speed = std::max(speed, raceSpeed());
     }
-    if (boot < 0 || load < 0 || speed <= 0) {
+    if (boot < 0 || bootAgain < 0 || load < 0 || speed <= 0) {
         std::fprintf(stderr, "game_bench: a run failed\n");
         return 1;
     }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("boot to main menu: %.1f ms\n", boot * 1e3);
+    std::printf("boot with an existing profile: %.1f ms\n", bootAgain * 1e3);
+    std::printf("first boot / boot with a profile: %.2f\n", boot / bootAgain);
     std::printf("race scene load (Canada): %.1f ms\n", load * 1e3);
     std::printf("headless race (Canada, seed 7): %.0f times real time\n", speed);
     std::printf("peak memory: %.1f MiB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);

@@ -8,6 +8,7 @@
 #include "platform/app/Engine.h"
 #include "platform/ui/Text.h"
 #include "profile/PlayerStats.h"
+#include "race/CarTuning.h"
 #include "race/RaceManager.h"
 #include "race/Waypoints.h"
 #include "vehicles/SolidController.h"
@@ -58,11 +59,14 @@ void VehicleAI::copyProfileValues() {
     PlayerStats* profile = PlayerStats::Instance;
     if (!profile) return;
     if (_solidController) {
-        _solidController->EngineForce = static_cast<float>(profile->Engine());
-        _solidController->CarGrip = profile->Grip();
+        // Bounded like the race set-up does it, which also says so.
+        _solidController->EngineForce = CarTuning::Bounded("Engine", static_cast<float>(profile->Engine()), false);
+        _solidController->CarGrip = CarTuning::Bounded("Grip", profile->Grip(), false);
     }
-    if (_controller) _controller->SteeringSpeed = static_cast<float>(profile->Handling());
-    if (_solidController) _solidController->OffroadPenaltyFactor = profile->OffRoad();
+    if (_controller)
+        _controller->SteeringSpeed = CarTuning::Bounded("Handling", static_cast<float>(profile->Handling()), false);
+    if (_solidController)
+        _solidController->OffroadPenaltyFactor = CarTuning::Bounded("OffRoad", profile->OffRoad(), false);
 }
 
 // --- per frame ----------------------------------------------------------------------------------

@@ -91,7 +91,9 @@ void TrackBuilder::Awake() {
     nlohmann::json j;
     if (!SceneLoader::parseFile(file, j)) return;  // the loader has named the file and the place
     try {
-        build(TrackDescription::parse(j));
+        const TrackDescription description = TrackDescription::parse(j);
+        for (const std::string& problem : description.problems) Log::error(file.string() + ": " + problem);
+        build(description);
         TrackDressing::dress(*this, j, file.string());
     } catch (const TrackDescription::Error& e) {
         Log::error(file.string() + ": " + e.what());

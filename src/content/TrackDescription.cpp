@@ -1,6 +1,8 @@
 #include "content/TrackDescription.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 namespace dirtline {
@@ -12,22 +14,38 @@ using json = nlohmann::json;
 const std::array<const char*, 10> kinds = {"speedBoost", "jumpRamp",    "killVolume", "respawner", "lomba",
                                            "spectator",  "flagMarshal", "train",      "loopZone",  "drop"};
 
+// Far beyond any track, and small enough that the physics stays exact: 1e30 makes it crawl.
+constexpr double farthest = 1e5;
+// The largest road, terrain strip, checkpoint count and grid that still make a race.
+constexpr float widestRoad = 100.0f;
+constexpr float widestTerrain = 1000.0f;
+constexpr int mostCheckpoints = 500;
+constexpr int mostGridRows = 16;
+constexpr float longestSpacing = 100.0f;
+
+const std::array<const char*, 9> surfaces = {"dirt",        "desert-sand", "dry-dirt", "gravel",  "limestone",
+                                             "packed-dirt", "red-dirt",    "sandy-dirt", "wet-dirt"};
+
 float number(const json& j, const std::string& place) {
     if (!j.is_number()) throw TrackDescription::Error(place, "expected a number");
-    return j.get<float>();
+    const double v = j.get<double>();
+    if (!(std::abs(v) <= farthest)) throw TrackDescription::Error(place, "must be within -100000 to 100000");
+    return static_cast<float>(v);
 }
 
-float positive(const json& j, const std::string& place) {
+float positive(const json& j, const std::string& place, float most = static_cast<float>(farthest)) {
     float v = number(j, place);
     if (!(v > 0)) throw TrackDescription::Error(place, "must be greater than 0");
+    if (v > most) throw TrackDescription::Error(place, "must be at most " + std::to_string(static_cast<int>(most)));
     return v;
 }
 
-int count(const json& j, const std::string& place, int least) {
+int count(const json& j, const std::string& place, int least, int most) {
     if (!j.is_number_integer()) throw TrackDescription::Error(place, "expected a whole number");
-    int v = j.get<int>();
+    const double v = j.get<double>();
     if (v < least) throw TrackDescription::Error(place, "must be at least " + std::to_string(least));
-    return v;
+    if (v > most) throw TrackDescription::Error(place, "must be at most " + std::to_string(most));
+    return static_cast<int>(v);
 }
 
 glm::vec3 vec3(const json& j, const std::string& place) {
@@ -81,6 +99,14 @@ TrackDescription TrackDescription::parse(const json& file) {
     if (!file.is_object()) throw Error("(top)", "expected an object");
     TrackDescription d;
     bool havePoints = false;
+    // A field with a default keeps it when its value is refused; the track is still raced.
+    auto orDefault = [&d](auto&& read) {
+        try {
+            read();
+        } catch (const Error& e) {
+            d.problems.push_back(std::string(e.what()) + "; the default is used");
+        }
+    };
     for (const auto& [key, value] : file.items()) {
         const std::string& at = key;
         if (key == "points") {
@@ -89,41 +115,56 @@ TrackDescription TrackDescription::parse(const json& file) {
             if (d.points.size() < 3) throw Error(at, "a closed centre line needs at least three points");
             havePoints = true;
         } else if (key == "roadWidth") {
-            d.roadWidth = positive(value, at);
+            orDefault([&] { d.roadWidth = positive(value, at, widestRoad); });
         } else if (key == "surface") {
-            d.surface = text(value, at);
+            orDefault([&] {
+                const std::string name = text(value, at);
+                if (std::find_if(surfaces.begin(), surfaces.end(), [&](const char* s) { return name == s; }) ==
+                    surfaces.end())
+                    throw Error(at, "unknown surface '" + name + "'");
+                d.surface = name;
+            });
         } else if (key == "terrain") {
             if (!value.is_object()) throw Error(at, "expected an object");
             for (const auto& [k, v] : value.items()) {
                 if (k == "style") d.terrainStyle = text(v, at + ".style");
-                else if (k == "width") d.terrainWidth = positive(v, at + ".width");
+                else if (k == "width") orDefault([&] { d.terrainWidth = positive(v, at + ".width", widestTerrain); });
                 else throw Error(at + "." + k, "unknown field");
             }
         } else if (key == "checkpoints") {
-            d.checkpoints = count(value, at, 2);
+            orDefault([&] { d.checkpoints = count(value, at, 2, mostCheckpoints); });
         } else if (key == "checkpointReach") {
-            d.checkpointReach = number(value, at);
-            if (d.checkpointReach < 4) throw Error(at, "must be at least 4");
+            orDefault([&] {
+                const float reach = positive(value, at, longestSpacing);
+                if (reach < 4) throw Error(at, "must be at least 4");
+                d.checkpointReach = reach;
+            });
         } else if (key == "racingLines") {
             if (!value.is_array() || value.empty()) throw Error(at, "expected a list of lateral offsets");
             d.racingLines.clear();
             for (std::size_t i = 0; i < value.size(); ++i) d.racingLines.push_back(number(value[i], at + "[" + std::to_string(i) + "]"));
         } else if (key == "waypointSpacing") {
-            d.waypointSpacing = positive(value, at);
+            orDefault([&] { d.waypointSpacing = positive(value, at, longestSpacing); });
         } else if (key == "grid") {
             if (!value.is_object()) throw Error(at, "expected an object");
             for (const auto& [k, v] : value.items()) {
-                if (k == "rows") d.gridRows = count(v, at + ".rows", 1);
-                else if (k == "firstRow") d.gridFirstRow = positive(v, at + ".firstRow");
-                else if (k == "rowSpacing") d.gridRowSpacing = positive(v, at + ".rowSpacing");
+                if (k == "rows") orDefault([&] { d.gridRows = count(v, at + ".rows", 1, mostGridRows); });
+                else if (k == "firstRow") orDefault([&] { d.gridFirstRow = positive(v, at + ".firstRow", longestSpacing); });
+                else if (k == "rowSpacing")
+                    orDefault([&] { d.gridRowSpacing = positive(v, at + ".rowSpacing", longestSpacing); });
                 else throw Error(at + "." + k, "unknown field");
             }
         } else if (key == "look") {
             if (!value.is_object()) throw Error(at, "expected an object");
         } else if (key == "placements") {
             if (!value.is_array()) throw Error(at, "expected a list");
-            for (std::size_t i = 0; i < value.size(); ++i)
-                d.placements.push_back(placement(value[i], at + "[" + std::to_string(i) + "]"));
+            for (std::size_t i = 0; i < value.size(); ++i) {
+                try {
+                    d.placements.push_back(placement(value[i], at + "[" + std::to_string(i) + "]"));
+                } catch (const Error& e) {
+                    d.problems.push_back(std::string(e.what()) + "; the placement is left out");
+                }
+            }
         } else if (key == "look") {
             // How the track looks: TrackDressing reads it.
         } else {

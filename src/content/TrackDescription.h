@@ -55,6 +55,9 @@ public:
     float gridRowSpacing = 7.0f;
     int gridRows = 4;                // two slots a row
     std::vector<Placement> placements;
+    // Fields whose value was refused and replaced by the default, or placements left out: each
+    // "place: what was wrong; what is used instead".
+    std::vector<std::string> problems;
 
     static TrackDescription parse(const nlohmann::json& file);
 };

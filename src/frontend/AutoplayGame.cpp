@@ -18,6 +18,7 @@
 #include "frontend/RacePicture.h"
 #include "frontend/TrophyRoom.h"
 #include "frontend/UpgradeManager.h"
+#include "profile/SaveJournal.h"
 #include "platform/app/Engine.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/tween/TweenSystem.h"
@@ -149,6 +150,7 @@ private:
         _ui.queueText(_settings.driverName);
         frame();
         click(requireButton("BtnInputName").gameObject());
+        checkSaved("the driver name");
         print("Name entered: " + _settings.driverName);
     }
 
@@ -230,6 +232,7 @@ private:
             if (!buy && std::string(cheapest->operation) == "UpgradeSuspension") buy = findButton("Suspension");
             if (!buy) throw Failure(std::string("the shop shows no button for ") + cheapest->operation);
             click(buy->gameObject());
+            checkSaved(std::string("the ") + cheapest->name + " stage");
             const int after = numberIn(manager->moneyTxt->text);
             if (after == cash) throw Failure(std::string("the shop did not sell the ") + cheapest->name + " stage");
             _purchases += cash - after;
@@ -271,6 +274,8 @@ private:
         _prizes += prize;
         print(std::string(championship) + " race " + std::to_string(raceNumber) + ", " + track + ": place " +
               std::to_string(place) + ", prize " + std::to_string(prize) + ", cash " + std::to_string(profile().Cash()));
+        if (!manager->saveError().empty())
+            throw Failure("the result of the race on \"" + track + "\" could not be saved: " + manager->saveError());
         click(manager->BackButton->gameObject());
         await([&] { return _engine.FirstOfType<RaceManager>() == nullptr; }, _settings.screenSecondsLimit,
               "the way back from the race");
@@ -284,7 +289,15 @@ private:
         print(std::string(championship) + " championship: " + room->finishPosTxt->text + "; prize " +
               std::to_string(prize) + ", cash " + std::to_string(profile().Cash()));
         _prizes += prize;
+        checkSaved("the end of the championship");
         click(requireButton("ReturnToMenu").gameObject());
+    }
+
+    // A save the disk refused ends the run: replaying on a profile that cannot be saved would
+    // pay the same prizes again and again.
+    void checkSaved(const std::string& what) {
+        const std::string& failure = SaveJournal::of(_engine).lastFailure();
+        if (!failure.empty()) throw Failure(what + " could not be saved: " + failure);
     }
 
     Engine& _engine;

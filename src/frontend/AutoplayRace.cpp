@@ -81,6 +81,10 @@ std::optional<int> AutoplayRace::run(Engine& engine) {
         std::fprintf(stderr, "dirtline: --autoplay-race: %s\n", result.error.c_str());
         return 1;
     }
+    if (!result.saveError.empty()) {
+        std::fprintf(stderr, "dirtline: --autoplay-race: the result could not be saved: %s\n", result.saveError.c_str());
+        return 1;
+    }
     return 0;
 }
 
@@ -92,7 +96,11 @@ std::string AutoplayRace::enterRace(Engine& engine) const {
         return "the boot did not reach the scene '" + settings.scene + "'";
     PlayerStats* stats = PlayerStats::Instance;
     if (!stats || !OpponentsStats::Instance) return "the boot made no player profile";
-    if (!stats->store().Exists("Name") || stats->Name_().empty()) stats->SetName_(settings.driverName);
+    try {
+        if (!stats->store().Exists("Name") || stats->Name_().empty()) stats->SetName_(settings.driverName);
+    } catch (const SaveStoreError& e) {
+        return std::string("the driver name could not be saved: ") + e.what();
+    }
     stats->championshipType = championshipNamed(settings.championship).value_or(PlayerStats::ChampionshipType::Rookie);
     return "";
 }
@@ -191,6 +199,7 @@ AutoplayRace::Result AutoplayRace::race(Engine& engine) const {
         if (std::optional<RaceResults::Prize> prize = RaceResults::PrizeFor(championship, result.playerPlace))
             result.prize = prize->cash;
     result.standings = RaceResults::OverallStandings(*OpponentsStats::Instance, championship);
+    result.saveError = manager->saveError();
     return finish("");
 }
 
@@ -241,6 +250,7 @@ std::string AutoplayRace::json(const Result& result) {
                        {"wall_seconds", result.wallSeconds},
                        {"cars", cars}};
     if (!result.error.empty()) out["error"] = result.error;
+    if (!result.saveError.empty()) out["saveError"] = result.saveError;
     return out.dump();
 }
 

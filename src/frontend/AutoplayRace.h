@@ -54,6 +54,7 @@ public:
         StandingsMap standings; // the championship's overall standings after the race
         std::string error;      // non-empty: the race did not reach its results
         bool stopped = false;   // by --autoplay-stop, before the results
+        std::string saveError;  // non-empty: the results showed but could not be saved (names the key)
     };
 
     Settings settings;

@@ -7,6 +7,8 @@
 #include "platform/app/Engine.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Text.h"
+#include "platform/core/Log.h"
+#include "profile/SaveGroup.h"
 #include "race/RaceResults.h"
 
 namespace dirtline {
@@ -134,6 +136,8 @@ void TrophyRoom::EnableTrophies(int finalPos) {
     PlayerStats& stats = profile();
     const Championship championship = stats.championshipType;
     const ChampionshipRules& rules = rulesFor(championship);
+    // The prize, the unlock and the reset are one save: never a prize paid twice.
+    SaveGroup closing(stats.store());
     if (finalPos >= 0 && finalPos < podiumPlaces) {
         const auto place = static_cast<std::size_t>(finalPos);
         const std::string index = "[" + std::to_string(finalPos) + "]";
@@ -155,6 +159,11 @@ void TrophyRoom::EnableTrophies(int finalPos) {
     SaveStore store = stats.store();
     store.Delete(RaceResults::RaceStandingsKey(championship));
     store.Delete(overallStandingsKey(championship));
+    try {
+        closing.commit();
+    } catch (const SaveStoreError& e) {
+        Log::error(std::string("TrophyRoom: the championship's end could not be saved: ") + e.what());
+    }
 }
 
 void TrophyRoom::ReturnToMenu() { engine().scenes().LoadScene(bootScene); }

@@ -7,7 +7,9 @@
 #include "platform/app/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Image.h"
+#include "platform/core/Log.h"
 #include "platform/ui/Text.h"
+#include "profile/SaveGroup.h"
 
 namespace dirtline {
 
@@ -188,9 +190,17 @@ void UpgradeManager::buy(Category category, Raise raise) {
         return;
     }
     image(s, n).color.a = s.purchaseAlpha;
+    // Tuning, price and stage reach the disk together or not at all: never an upgrade unpaid.
+    SaveGroup purchase(stats.store());
     raise(stats);
     stats.SetCash(stats.Cash() - cost);
     (stats.*s.setCount)(n + 1);
+    try {
+        purchase.commit();
+    } catch (const SaveStoreError& e) {
+        // The purchase holds for this session; the label says it was not saved.
+        Log::error(std::string("UpgradeManager: the purchase could not be saved: ") + e.what());
+    }
     if (n + 1 != stages) showPrice(s, n + 1);
     showCash();
     showProgress();

@@ -2,23 +2,26 @@
 
 #include "platform/app/Engine.h"
 #include "profile/PersistentInstance.h"
+#include "profile/SaveJournal.h"
 #include "profile/PlayerStats.h"
 
 namespace dirtline {
 
 OpponentsStats* OpponentsStats::Instance = nullptr;
 
-SaveStore OpponentsStats::store() const { return SaveStore(engine().config().persistentDataPath, *engine().config().files); }
+SaveStore OpponentsStats::store() const { return SaveStore(SaveJournal::of(engine())); }
 
 void OpponentsStats::Awake() { claimInstance(*this, Instance); }
 
 void OpponentsStats::Start() {
-    if (Instance == this) LoadStandings();
+    // The profile loads the standings with its own defaults when it starts first.
+    if (Instance == this && !loaded_) LoadStandings();
 }
 
 void OpponentsStats::OnDestroy() { releaseInstance(*this, Instance); }
 
 void OpponentsStats::LoadStandings() {
+    loaded_ = true;
     SaveStore s = store();
     const StandingsMap empty;
     loadOrCreate(s, "RaceStandingsRookie", empty, raceStandingsRookie, "Standings");

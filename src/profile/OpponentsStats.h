@@ -47,6 +47,7 @@ private:
     StandingsMap overallStandingsAmateur;
     StandingsMap raceStandingsPro;
     StandingsMap overallStandingsPro;
+    bool loaded_ = false;
 };
 
 }  // namespace dirtline

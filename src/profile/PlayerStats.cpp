@@ -3,7 +3,10 @@
 #include <variant>
 
 #include "platform/app/Engine.h"
+#include "profile/OpponentsStats.h"
 #include "profile/PersistentInstance.h"
+#include "profile/SaveGroup.h"
+#include "profile/SaveJournal.h"
 #include "profile/StandingsMap.h"
 
 namespace dirtline {
@@ -19,6 +22,7 @@ void loadOrCreate(SaveStore& store, std::string_view key, const T& fallback, T& 
                 out = store.Load<T>(key);
                 return;
             } catch (const SaveStoreError& e) {
+                if (e.kind() != SaveStoreError::Kind::Damage) throw;
                 std::string kept = store.Quarantine(key);
                 Log::error(std::string(owner) + ": the stored value of \"" + k + "\" cannot be read (" + e.what() +
                            "); the file is kept as \"" + kept + "\" and the default is written");
@@ -27,8 +31,12 @@ void loadOrCreate(SaveStore& store, std::string_view key, const T& fallback, T& 
         out = fallback;
         store.Save(fallback, key);
     } catch (const SaveStoreError& e) {
+        // Not damage (a permission, an I/O error, not a regular file), or the damaged file could
+        // not be moved aside: the file may hold the player's real value, so it is left alone.
         out = fallback;
-        Log::error(std::string(owner) + ": \"" + k + "\" could not be written: " + e.what());
+        store.Hold(key, fallback, e.what());
+        Log::error(std::string(owner) + ": \"" + k + "\" cannot be read (" + e.what() +
+                   "); the game goes on with the default in memory and leaves the file as it is");
     }
 }
 
@@ -50,12 +58,13 @@ void setAsideIfUnreadable(SaveStore& store, const std::string& key) {
         try {
             store.Load<T>(key);
         } catch (const SaveStoreError& e) {
+            if (e.kind() != SaveStoreError::Kind::Damage) throw;
             std::string kept = store.Quarantine(key);
             Log::error("Profile: the stored value of \"" + key + "\" cannot be read (" + e.what() +
                        "); the file is kept as \"" + kept + "\" and the key counts as absent");
         }
     } catch (const SaveStoreError& e) {
-        Log::error("Profile: \"" + key + "\" could not be checked: " + e.what());
+        Log::error("Profile: \"" + key + "\" could not be checked (" + e.what() + "); the file is left as it is");
     }
 }
 
@@ -70,12 +79,23 @@ std::optional<float> PlayerStats::BestLap(std::string_view track) const {
 
 void PlayerStats::SetBestLap(std::string_view track, float seconds) { store().Save(seconds, "BestLap" + std::string(track)); }
 
-SaveStore PlayerStats::store() const { return SaveStore(engine().config().persistentDataPath, *engine().config().files); }
+SaveStore PlayerStats::store() const { return SaveStore(SaveJournal::of(engine())); }
 
 void PlayerStats::Awake() { claimInstance(*this, Instance); }
 
 void PlayerStats::Start() {
-    if (Instance == this) PopulateValues();
+    if (Instance != this) return;
+    // The first boot writes every default as one group that does not wait for the disk: a default
+    // a power cut takes back is written again by the next boot.
+    SaveGroup defaults(store());
+    PopulateValues();
+    if (OpponentsStats::Instance) OpponentsStats::Instance->LoadStandings();
+    try {
+        defaults.commitDefaults();
+    } catch (const SaveStoreError& e) {
+        Log::error(std::string("Profile: the defaults could not be saved (") + e.what() +
+                   "); the game goes on with them in memory");
+    }
 }
 
 void PlayerStats::OnDestroy() { releaseInstance(*this, Instance); }

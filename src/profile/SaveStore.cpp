@@ -6,13 +6,14 @@
 // or truncated file costs at most a few passes over its own bytes. Each invalid-data error names
 // the key, the byte offset in the file, what was expected there and what was found.
 //
-// Saving keeps records with non-empty tags: the existing file is walked first (a file that does
-// not walk cleanly fails the save and is left alone), and those records are appended unchanged
-// after the new one. The result goes to a temporary file in the same folder, is flushed with
-// fsync and renamed over the key's file; rename replaces atomically on POSIX, so readers see the
-// old bytes or the new ones and never a mix. The folder itself is not fsynced: after a power cut
-// the old value may come back, but never a torn one. Assumes a POSIX file system, reached through
-// FileOps so that tests can make any single call fail.
+// Saving keeps records with non-empty tags: the existing file is walked first (a file whose
+// records do not walk cleanly up to the value fails the save and is left alone), and those records
+// are appended unchanged after the new one. Load and save agree on what a valid file is: the walk
+// stops at the first record with the empty tag, so bytes after it that are not records do not
+// stop a load, and a save drops them (with a warning) instead of failing. The bytes go to the
+// session's journal (SaveJournal), or on a bare folder to a temporary file that is flushed,
+// renamed over the key's file, and made lasting by a flush of the folder. Assumes a POSIX file
+// system, reached through FileOps so that tests can make any single call fail.
 #include "profile/SaveStore.h"
 
 #include <fcntl.h>
@@ -29,6 +30,8 @@
 
 #include "platform/core/BitCast.h"
 #include "platform/core/Log.h"
+#include "profile/SaveFiles.h"
+#include "profile/SaveJournal.h"
 
 namespace dirtline {
 namespace {
@@ -63,28 +66,10 @@ std::string hexWord(std::uint32_t value) {
     return buffer;
 }
 
-// Keys go into messages verbatim except control bytes (a refused key may hold a NUL).
-std::string printable(std::string_view key) {
-    std::string out;
-    for (char c : key) {
-        auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
-            char buffer[8];
-            std::snprintf(buffer, sizeof buffer, "\\x%02X", static_cast<unsigned>(byte));
-            out += buffer;
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
-std::string quoted(std::string_view key) { return "'" + printable(key) + "'"; }
-
-std::string osReason(int error) { return std::generic_category().message(error); }
+std::string quoted(std::string_view key) { return SaveFiles::quoted(key); }
 
 [[noreturn]] void failOs(std::string_view action, std::string_view key, int error) {
-    throw SaveStoreError("Save store: cannot " + std::string(action) + " key " + quoted(key) + ": " + osReason(error));
+    SaveFiles::failOs(action, key, error);
 }
 
 std::string typeName(std::uint32_t tag) {
@@ -98,7 +83,9 @@ std::string typeName(std::uint32_t tag) {
 
 void checkKey(std::string_view key) {
     constexpr std::string_view forbidden("/\\\0", 3);
-    if (key.empty() || key == "." || key == ".." || key.find_first_of(forbidden) != std::string_view::npos)
+    // Names beginning with the store's own prefix belong to its temporary files and journal.
+    if (key.empty() || key == "." || key == ".." || key.starts_with(SaveFiles::ownPrefix) ||
+        key.find_first_of(forbidden) != std::string_view::npos)
         throw SaveStoreError("Save store: refused key " + quoted(key) + ": a key must be a plain file name");
 }
 
@@ -356,140 +343,73 @@ Bytes encodeRecord(const T& value) {
 
 // ---- files ----
 
-// The whole file, or nothing when it does not exist and that is acceptable.
-std::optional<Bytes> readFile(FileOps& ops, const std::filesystem::path& file, std::string_view key,
-                              bool missingIsFine) {
-    int fd = ops.open(file.c_str(), O_RDONLY | O_CLOEXEC, 0);
-    if (fd < 0) {
-        int error = errno;
-        if (missingIsFine && (error == ENOENT || error == ENOTDIR)) return std::nullopt;
-        failOs("open", key, error);
-    }
-    Bytes bytes;
-    std::uint8_t chunk[8192];
-    for (;;) {
-        long got = ops.read(fd, chunk, sizeof chunk);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            int error = errno;
-            ops.close(fd);
-            failOs("read", key, error);
-        }
-        if (got == 0) break;
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    }
-    ops.close(fd);
-    return bytes;
-}
-
-// Creates `folder` and any missing parents; 0 or the error of the first step that failed.
-int makeFolders(FileOps& ops, const std::filesystem::path& folder) {
-    if (folder.empty() || ops.status(folder.c_str(), true) == 0) return 0;
-    std::filesystem::path parent = folder.parent_path();
-    if (parent != folder)
-        if (int error = makeFolders(ops, parent)) return error;
-    if (ops.mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) return errno;
-    return 0;
-}
-
-// A name no key is likely to take; O_EXCL guards against the unlikely case anyway.
-std::filesystem::path tempPath(const std::filesystem::path& folder) {
-    static std::atomic<unsigned> counter{0};
-    return folder / (".savestore-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp");
-}
-
-void writeFile(FileOps& ops, const std::filesystem::path& folder, std::string_view key, const Bytes& bytes) {
-    std::filesystem::path target = folder / std::string(key);
-    std::filesystem::path temp;
-    int fd = -1;
-    bool createdFolder = false;
-    for (int attempt = 0; fd < 0; ++attempt) {
-        temp = tempPath(folder);
-        fd = ops.open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd >= 0) break;
-        int error = errno;
-        if (error == ENOENT && !createdFolder) {
-            if (int failed = makeFolders(ops, folder))
-                throw SaveStoreError("Save store: cannot save key " + quoted(key) + ": cannot create folder " +
-                                     folder.string() + ": " + osReason(failed));
-            createdFolder = true;
-        } else if (error != EEXIST || attempt > 100) {
-            failOs("save", key, error);
-        }
-    }
-
-    auto abandon = [&](int error) {
-        if (fd >= 0) ops.close(fd);
-        ops.unlink(temp.c_str());
-        failOs("save", key, error);
-    };
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        long put = ops.write(fd, bytes.data() + written, bytes.size() - written);
-        if (put < 0) {
-            if (errno == EINTR) continue;
-            abandon(errno);
-        }
-        written += static_cast<std::size_t>(put);
-    }
-    if (ops.fsync(fd) != 0) abandon(errno);
-    int closed = ops.close(fd);
-    fd = -1;
-    if (closed != 0) abandon(errno);
-    if (ops.rename(temp.c_str(), target.c_str()) != 0) abandon(errno);
-}
-
-// The new record followed by every record of `old` with another tag, in their old order.
+// The new record followed by every record of `old` with another tag, in their old order. Bytes
+// that do not walk after the empty-tag record are dropped: a load never looks at them either.
 Bytes mergeRecords(View old, std::string_view key, Bytes record) {
     std::size_t at = 0;
-    while (std::optional<Record> r = recordAt(old, key, at)) {
-        if (!r->tag.empty()) record.insert(record.end(), old.begin() + r->begin, old.begin() + r->end);
+    bool sawValue = false;
+    for (;;) {
+        std::optional<Record> r;
+        try {
+            r = recordAt(old, key, at);
+        } catch (const SaveStoreError& e) {
+            if (!sawValue) throw;
+            Log::warning("Save store: key " + quoted(key) + ": " + std::to_string(old.size() - at) +
+                         " bytes after its value are not records and are dropped (" + e.what() + ")");
+            break;
+        }
+        if (!r) break;
+        if (r->tag.empty()) sawValue = true;
+        else record.insert(record.end(), old.begin() + r->begin, old.begin() + r->end);
         at = r->end;
     }
     return record;
-}
-
-void saveRecord(FileOps& ops, const std::filesystem::path& folder, std::string_view key, Bytes record) {
-    std::filesystem::path file = folder / std::string(key);
-    if (std::optional<Bytes> old = readFile(ops, file, key, true)) record = mergeRecords(*old, key, std::move(record));
-    writeFile(ops, folder, key, record);
 }
 
 }  // namespace
 
 SaveStore::SaveStore(std::filesystem::path folder, FileOps& files) : folder_(std::move(folder)), files_(&files) {}
 
+SaveStore::SaveStore(SaveJournal& journal) : folder_(journal.folder()), files_(&journal.files()), journal_(&journal) {}
+
 const std::filesystem::path& SaveStore::folder() const { return folder_; }
 
-void SaveStore::Save(std::int32_t value, std::string_view key) {
-    checkKey(key);
-    saveRecord(*files_, folder_, key, encodeRecord(value));
+std::optional<Bytes> SaveStore::current(std::string_view key, bool missingIsFine) const {
+    if (journal_)
+        if (std::optional<std::optional<Bytes>> known = journal_->pending(key)) {
+            if (*known || missingIsFine) return *known;
+            failOs("open", key, ENOENT);
+        }
+    return SaveFiles::read(*files_, folder_ / std::string(key), key, missingIsFine);
 }
 
-void SaveStore::Save(float value, std::string_view key) {
+void SaveStore::write(std::string_view key, Bytes record) {
     checkKey(key);
-    saveRecord(*files_, folder_, key, encodeRecord(value));
+    if (std::optional<Bytes> old = current(key, true)) record = mergeRecords(*old, key, std::move(record));
+    if (journal_) {
+        journal_->stage(key, std::move(record));
+        return;
+    }
+    SaveFiles::replace(*files_, folder_, key, key, record, true);
+    if (int error = SaveFiles::flushFolder(*files_, folder_)) failOs("save", key, error);
 }
 
-void SaveStore::Save(std::string_view text, std::string_view key) {
-    checkKey(key);
-    saveRecord(*files_, folder_, key, encodeRecord(text));
-}
-
-void SaveStore::Save(const StandingsMap& map, std::string_view key) {
-    checkKey(key);
-    saveRecord(*files_, folder_, key, encodeRecord(map));
-}
+void SaveStore::Save(std::int32_t value, std::string_view key) { write(key, encodeRecord(value)); }
+void SaveStore::Save(float value, std::string_view key) { write(key, encodeRecord(value)); }
+void SaveStore::Save(std::string_view text, std::string_view key) { write(key, encodeRecord(text)); }
+void SaveStore::Save(const StandingsMap& map, std::string_view key) { write(key, encodeRecord(map)); }
 
 template <class T>
 T SaveStore::Load(std::string_view key) const {
     checkKey(key);
-    Bytes bytes = *readFile(*files_, folder_ / std::string(key), key, false);
+    Bytes bytes = *current(key, false);
     return Decode<T>(bytes, key);
 }
 
 bool SaveStore::Exists(std::string_view key) const {
     checkKey(key);
+    if (journal_)
+        if (std::optional<std::optional<Bytes>> known = journal_->pending(key)) return known->has_value();
     if (files_->status((folder_ / std::string(key)).c_str(), true) == 0) return true;
     if (errno == ENOENT || errno == ENOTDIR) return false;
     failOs("look up", key, errno);
@@ -497,8 +417,19 @@ bool SaveStore::Exists(std::string_view key) const {
 
 void SaveStore::Delete(std::string_view key) {
     checkKey(key);
+    if (journal_) {
+        journal_->stage(key, std::nullopt);
+        return;
+    }
     if (files_->unlink((folder_ / std::string(key)).c_str()) != 0 && errno != ENOENT && errno != ENOTDIR)
         failOs("delete", key, errno);
+    if (int error = SaveFiles::flushFolder(*files_, folder_)) failOs("delete", key, error);
+}
+
+template <class T>
+void SaveStore::Hold(std::string_view key, const T& fallback, std::string reason) {
+    checkKey(key);
+    if (journal_) journal_->hold(key, encodeRecord(fallback), std::move(reason));
 }
 
 std::string SaveStore::Quarantine(std::string_view key) {
@@ -560,6 +491,11 @@ template <class T>
 std::vector<std::uint8_t> SaveStore::Replace(std::span<const std::uint8_t> old, const T& value, std::string_view key) {
     return mergeRecords(old, key, encodeRecord(value));
 }
+
+template void SaveStore::Hold<std::int32_t>(std::string_view, const std::int32_t&, std::string);
+template void SaveStore::Hold<float>(std::string_view, const float&, std::string);
+template void SaveStore::Hold<std::string>(std::string_view, const std::string&, std::string);
+template void SaveStore::Hold<StandingsMap>(std::string_view, const StandingsMap&, std::string);
 
 template std::int32_t SaveStore::Load<std::int32_t>(std::string_view) const;
 template float SaveStore::Load<float>(std::string_view) const;

@@ -7,12 +7,15 @@
 // (optional collection kind 0x52 for a map, 0xFF, value type tag, map key type tag), the value,
 // and the terminator 0x7B. Integers are little-endian; text is a varint length and UTF-8 bytes.
 //
-// Writes go through a temporary file in the same folder that is flushed to disk and renamed over
-// the key's file, so a crash or a full disk leaves either the old value or the new one. Keys are
-// plain file names; anything that could reach outside the folder is refused. Supported value
+// The game's store works through its session's SaveJournal: writes join the open SaveGroup (or are
+// a group of their own), reach the disk all or nothing, and reads see the session's last writes. A
+// store on a bare folder (tools, tests) writes each key through a flushed temporary file, a rename
+// and a flush of the folder. Keys are plain file names; anything that could reach outside the
+// folder, and names beginning with ".savestore-" (the store's own files), are refused. Supported value
 // types: std::int32_t, float, std::string (saved from std::string_view) and StandingsMap.
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -24,16 +27,28 @@
 
 namespace dirtline {
 
+class SaveJournal;
+
 class SaveStoreError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    // Damage: the bytes are not a save (invalid data, no value, too large). Access: the file could
+    // not be reached or written (missing, permission, I/O, not a regular file, a full disk).
+    enum class Kind { Damage, Access };
+    explicit SaveStoreError(const std::string& message, Kind kind = Kind::Damage)
+        : std::runtime_error(message), kind_(kind) {}
+    Kind kind() const { return kind_; }
+
+private:
+    Kind kind_;
 };
 
 class SaveStore {
 public:
     // `files` must outlive the store; tests pass one that fails on purpose.
     explicit SaveStore(std::filesystem::path folder, FileOps& files = FileOps::system());
+    explicit SaveStore(SaveJournal& journal);
     const std::filesystem::path& folder() const;
+    SaveJournal* journal() const { return journal_; }
 
     void Save(std::int32_t value, std::string_view key);
     void Save(float value, std::string_view key);
@@ -50,6 +65,11 @@ public:
     // Moves the key's file aside as "<key>.corrupt" (or "<key>.corrupt.2", ".3"... when taken, so an
     // older quarantined file is never overwritten); returns the new file name.
     std::string Quarantine(std::string_view key);
+    // For the rest of the session the key reads as `fallback` and is never written: its file could
+    // not be read for a reason other than damage and may hold the player's real value. Only a
+    // store with a journal can hold a key; on a bare folder this does nothing.
+    template <class T>
+    void Hold(std::string_view key, const T& fallback, std::string reason);
 
     // Decodes a whole file's bytes without touching the disk. Bounds-checked throughout; throws
     // SaveStoreError on invalid data. Logs (Log::error) when the file holds no value for the empty
@@ -66,8 +86,12 @@ public:
     static std::vector<std::uint8_t> Replace(std::span<const std::uint8_t> old, const T& value, std::string_view key);
 
 private:
+    void write(std::string_view key, std::vector<std::uint8_t> record);
+    std::optional<std::vector<std::uint8_t>> current(std::string_view key, bool missingIsFine) const;
+
     std::filesystem::path folder_;
     FileOps* files_;
+    SaveJournal* journal_ = nullptr;
 };
 
 }  // namespace dirtline

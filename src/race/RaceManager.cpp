@@ -16,6 +16,8 @@
 #include "platform/ui/Text.h"
 #include "profile/OpponentsStats.h"
 #include "profile/PlayerStats.h"
+#include "profile/SaveGroup.h"
+#include "race/CarTuning.h"
 #include "race/Level1Track1.h"
 #include "race/LocalLobbyManager.h"
 #include "race/RaceRanking.h"
@@ -100,6 +102,13 @@ void RaceManager::operations(OperationTable& ops) {
 // --- creation and set-up ----------------------------------------------------------------------
 
 void RaceManager::Awake() {
+    // No laps finishes every car at "GO !"; a huge count overflows laps times checkpoints.
+    if (Laps < 1 || Laps > maxLaps) {
+        Log::error("RaceManager in scene '" + engine().scenes().activeSceneName() + "': field 'Laps' is " +
+                   std::to_string(Laps) + "; it must be from 1 to " + std::to_string(maxLaps) + "; the default " +
+                   std::to_string(defaultLaps) + " is used");
+        Laps = defaultLaps;
+    }
     for (const std::string& name : _humanTemplateNames)
         if (GameObject* t = engine().resources().Load("vehicles/" + name)) TestHumanPlayers.push_back(t);
     for (const std::string& name : _botTemplateNames)
@@ -209,11 +218,11 @@ void RaceManager::InitTestMode() {
     if (!TestHumanPlayers.empty()) {
         GameObject& human = *TestHumanPlayers.front();
         if (auto* solid = human.GetComponent<SolidController>()) {
-            solid->EngineForce = static_cast<float>(stats.Engine());
-            solid->CarGrip = stats.Grip();
-            solid->SteeringSpeed = static_cast<float>(stats.Handling());
-            solid->OffroadPenaltyFactor = stats.OffRoad();
-            solid->DamperConstant = static_cast<float>(stats.Suspension());
+            solid->EngineForce = CarTuning::Bounded("Engine", static_cast<float>(stats.Engine()), true);
+            solid->CarGrip = CarTuning::Bounded("Grip", stats.Grip(), true);
+            solid->SteeringSpeed = CarTuning::Bounded("Handling", static_cast<float>(stats.Handling()), true);
+            solid->OffroadPenaltyFactor = CarTuning::Bounded("OffRoad", stats.OffRoad(), true);
+            solid->DamperConstant = CarTuning::Bounded("Suspension", static_cast<float>(stats.Suspension()), true);
         }
         information(human).LobbyName = stats.Name_();
     }
@@ -401,7 +410,7 @@ void RaceManager::Update() {
         if (!ranked.front()->HasJustFinished(1)) return;
         OnDisableControlForPlayers();
         _isPlaying = false;
-        ShowFinalRanking(ranked);
+        SaveResults([&] { ShowFinalRanking(ranked); });
         return;
     }
 
@@ -414,9 +423,11 @@ void RaceManager::Update() {
     if (std::any_of(ranked.begin(), ranked.end(), [](const BaseController* c) { return c->FinalRank() == 0; })) return;
     OnDisableControlForPlayers();
     _isPlaying = false;
-    RaceResults::UpdateStandings(profile(), standings(), otherPlayers);
-    // The advertising service does not exist on the desktop build: no interstitial advert here.
-    ShowFinalRanking(ranked);
+    SaveResults([&] {
+        RaceResults::UpdateStandings(profile(), standings(), otherPlayers);
+        // The advertising service does not exist on the desktop build: no interstitial advert here.
+        ShowFinalRanking(ranked);
+    });
 }
 
 void RaceManager::OnCameraChange() {
@@ -428,6 +439,27 @@ void RaceManager::OnCameraChange() {
 
 // --- results ------------------------------------------------------------------------------------
 
+template <class Results>
+void RaceManager::SaveResults(Results&& results) {
+    SaveGroup group(profile().store());
+    try {
+        results();
+        group.commit();
+        return;
+    } catch (const SaveStoreError& e) {
+        _saveError = e.what();
+    }
+    Log::error("RaceManager: the race result could not be saved: " + _saveError);
+    if (EndGamePanel) {
+        if (Transform* line = EndGamePanel->transform().Find("SaveError"))
+            if (auto* text = line->gameObject().GetComponent<Text>())
+                text->text = "The game could not be saved: " +
+                             (_saveError.starts_with("Save store: ") ? _saveError.substr(12) : _saveError);
+        if (Transform* bestLap = EndGamePanel->transform().Find("BestLap")) bestLap->gameObject().SetActive(false);
+        EndGamePanel->SetActive(true);
+    }
+}
+
 void RaceManager::RecordRacePoints(BaseController& car) {
     VehicleInformation& info = information(car.gameObject());
     info.CalculateRacePoints(car.FinalRank());
@@ -437,7 +469,13 @@ void RaceManager::RecordRacePoints(BaseController& car) {
     otherPlayers.set(info.LobbyName, info.racePoints);
     PlayerStats& stats = profile();
     std::string_view key = RaceResults::RaceDictionaryKey(stats.championshipType);
-    if (!key.empty()) stats.store().Save(otherPlayers, key);
+    try {
+        if (!key.empty()) stats.store().Save(otherPlayers, key);
+    } catch (const SaveStoreError& e) {
+        // The points so far are never read back; the race goes on, and its result says whether
+        // the disk takes it.
+        Log::error(std::string("RaceManager: the points so far could not be saved: ") + e.what());
+    }
 }
 
 std::string RaceManager::DistinctName(const std::string& name, const std::vector<std::string>& taken) {
@@ -509,8 +547,14 @@ void RaceManager::ReturnToMenu() {
 
 void RaceManager::RetryBtn(const std::string& trackName) {
     PlayerStats& stats = profile();
-    RaceResults::SetRaceIndex(stats, RaceResults::RaceIndex(stats) - 1);
-    stats.store().Delete(RaceResults::RaceStandingsKey(stats.championshipType));
+    try {
+        SaveGroup retry(stats.store());
+        RaceResults::SetRaceIndex(stats, RaceResults::RaceIndex(stats) - 1);
+        stats.store().Delete(RaceResults::RaceStandingsKey(stats.championshipType));
+        retry.commit();
+    } catch (const SaveStoreError& e) {
+        Log::error(std::string("RaceManager: the retry could not be saved: ") + e.what());
+    }
     // The shared race screen binds its retry button with no name: the race's own scene.
     engine().scenes().LoadScene(trackName.empty() ? engine().scenes().activeSceneName() : trackName);
 }

@@ -60,7 +60,9 @@ public:
     int prizeMoney = 0;
     bool ClosedLoopTrack = true;
     bool FirstFinisherEndsRace = true;
-    int Laps = 3;
+    static constexpr int defaultLaps = 3;
+    int Laps = defaultLaps;
+    static constexpr int maxLaps = 99;
     bool NoCollisions = false;
     std::vector<GameObject*> Checkpoints;
     const std::vector<GameObject*>& CourseCheckpoints() const override { return Checkpoints; }
@@ -137,6 +139,8 @@ public:
     // The results stored a lap of the player's faster than any before on this track.
     bool newBestLap() const { return _newBestLap; }
 
+    // Why the race's result could not be saved (it names the key); empty when it was.
+    const std::string& saveError() const { return _saveError; }
     bool isPlaying() const { return _isPlaying; }
     bool testMode() const { return _testMode; }
     int currentCamera() const { return _currentCamera; }
@@ -152,10 +156,15 @@ protected:
     void SetPlayer(int position, BaseController* car);
     // Keeps the player's best lap of this race when it beats the track's stored one.
     void RecordBestLap(PlayerStats& stats);
+    // Runs the results' writes as one save group. A save that fails still shows the results, with
+    // the reason on the panel's "SaveError" line, and the game goes on with the values in memory.
+    template <class Results>
+    void SaveResults(Results&& results);
 
     int _currentCamera = 0;
     std::vector<CameraController*> _cameraControllersAvailable;
     bool _isPlaying = false;
+    std::string _saveError;
     bool _testMode = false;
     int _currentFinisherRank = 1;
 

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <limits>
 #include <stdexcept>
+#include <string>
 
 #include "vehicles/IPlayerRegistry.h"
 #include "vehicles/IRaceCourse.h"
 #include "platform/app/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
@@ -74,6 +76,24 @@ float SolidController::Grip() const {
 
 void SolidController::Awake() {
     BaseController::Awake();
+    // Template values that would make the car unusable: each is named and replaced by its default.
+    auto refuse = [&](const char* field, const std::string& value, const std::string& rule) {
+        Log::error("SolidController on '" + gameObject().name() + "': field '" + field + "' is " + value + "; " + rule +
+                   "; the default is used");
+    };
+    if (!(RestLength > 0.0f && RestLength <= 100.0f)) {
+        refuse("RestLength", std::to_string(RestLength), "it must be greater than 0 and at most 100");
+        RestLength = defaultRestLength;
+    }
+    if (!(SpringConstant >= 0.0f && SpringConstant <= 1e8f)) {
+        refuse("SpringConstant", std::to_string(SpringConstant), "it must be from 0 to 100000000");
+        SpringConstant = defaultSpringConstant;
+    }
+    if (TorqueCurve.keys.empty()) {
+        // No keys would read 0 everywhere: a car that cannot steer.
+        refuse("TorqueCurve", "empty", "it needs at least one key");
+        TorqueCurve = AnimationCurve({Keyframe{0.0f, 1.0f}});
+    }
     body().setCenterOfMass(body().centerOfMass() + CenterOfMass);
     SetCurrentGear(Gears::forward);
 }

@@ -39,9 +39,11 @@ public:
     float GripSpeedFactor = 0.02f;
     int MaxGripValue = 100;                     // sideways grip at standstill
     float RadiusWheel = 0.5f;
-    float SpringConstant = 20000.0f;
+    static constexpr float defaultSpringConstant = 20000.0f;
+    static constexpr float defaultRestLength = 0.5f;
+    float SpringConstant = defaultSpringConstant;
     float DamperConstant = 2000.0f;
-    float RestLength = 0.5f;
+    float RestLength = defaultRestLength;
     float SpringTorqueForce = 1000.0f;          // roll into a turn
     GameObject* holder = nullptr;               // the visible body, hidden while respawning
 

@@ -181,9 +181,7 @@ TEST_F(TrackBuilderTest, TrackRefusesBadNamesAndFilesWithOneErrorAndBuildsNothin
                           Case{"", "field 'track' must be a plain file name"},
                           Case{"missing", "field 'track': no track file"},
                           Case{"bad_syntax", "bad_syntax.json: not valid JSON"},
-                          Case{"bad_kind", "bad_kind.json: placements[1].kind: unknown kind 'volcano'"},
                           Case{"bad_points", "bad_points.json: points: a closed centre line needs at least three points"},
-                          Case{"bad_width", "bad_width.json: roadWidth: expected a number"},
                           Case{"bad_repeat", "bad_repeat.json: points: points 1 and 2 coincide"}}) {
         SCOPED_TRACE(c.track);
         Log::clear();
@@ -191,6 +189,17 @@ TEST_F(TrackBuilderTest, TrackRefusesBadNamesAndFilesWithOneErrorAndBuildsNothin
         EXPECT_FALSE(t.built());
         EXPECT_EQ(t.transform().childCount(), 0u);
         EXPECT_TRUE(manager->Checkpoints.empty());
+        ASSERT_EQ(Log::entries().size(), 1u);
+        EXPECT_NE(Log::entries()[0].text.find(c.error), std::string::npos) << Log::entries()[0].text;
+    }
+    // A field with a default, or one placement, at fault: named once, and the track is raced.
+    for (const Case& c : {Case{"bad_kind", "bad_kind.json: placements[1].kind: unknown kind 'volcano'; the placement is left out"},
+                          Case{"bad_width", "bad_width.json: roadWidth: expected a number; the default is used"}}) {
+        SCOPED_TRACE(c.track);
+        Log::clear();
+        TrackBuilder& t = build(c.track);
+        EXPECT_TRUE(t.built());
+        EXPECT_FALSE(t.checkpoints.empty());
         ASSERT_EQ(Log::entries().size(), 1u);
         EXPECT_NE(Log::entries()[0].text.find(c.error), std::string::npos) << Log::entries()[0].text;
     }
@@ -202,29 +211,51 @@ TEST_F(TrackBuilderTest, TrackRefusesBadNamesAndFilesWithOneErrorAndBuildsNothin
 namespace dirtline::test {
 namespace {
 
-// Faults the parser must name by place, each in a description that is otherwise sound.
+// Faults the parser must name by place, each in a description that is otherwise sound. A fault in
+// the centre line or the racing lines refuses the track; a field with a default keeps the default
+// and a bad placement is left out, each named, and the track is still raced.
 TEST(TrackDescriptionTest, TrackDescriptionNamesThePlaceOfEachFault) {
     struct Case {
-        const char* extra;
-        const char* error;
+        std::string extra;
+        std::string error;
+        bool refused;
     };
-    for (const Case& c : {Case{R"("bends": 3)", "bends: unknown field"},
-                          Case{R"("checkpoints": 1)", "checkpoints: must be at least 2"},
-                          Case{R"("racingLines": [0, 9])", "racingLines: an offset lies off the road"},
-                          Case{R"("terrain": {"style": 4})", "terrain.style: expected a string"},
-                          Case{R"("grid": {"rows": 0})", "grid.rows: must be at least 1"},
-                          Case{R"("placements": [{"kind": "train", "at": 1.0}])", "placements[0].at: must be in [0, 1)"},
-                          Case{R"("placements": [{"at": 0.5}])", "placements[0].kind: missing"},
-                          Case{R"("points": [[0, 0, 0], [0, 0, 50], [40, 0]])", "points[2]: expected [x, y, z]"}}) {
+    for (const Case& c : {Case{R"("bends": 3)", "bends: unknown field", true},
+                          Case{R"("racingLines": [0, 9])", "racingLines: an offset lies off the road", true},
+                          Case{R"("terrain": {"style": 4})", "terrain.style: expected a string", true},
+                          Case{R"("points": [[0, 0, 0], [0, 0, 50], [40, 0]])", "points[2]: expected [x, y, z]", true},
+                          Case{R"("points": [[0, 0, 0], [1e30, 0, 50], [40, 0, 25]])",
+                               "points[1][0]: must be within -100000 to 100000", true},
+                          Case{R"("checkpoints": 1)", "checkpoints: must be at least 2; the default is used", false},
+                          Case{R"("checkpoints": 1000000000)", "checkpoints: must be at most 500; the default is used", false},
+                          Case{R"("roadWidth": 1e30)", "roadWidth: must be within -100000 to 100000; the default is used", false},
+                          Case{R"("roadWidth": 0)", "roadWidth: must be greater than 0; the default is used", false},
+                          Case{R"("terrain": {"width": 1e7})", "terrain.width: must be within -100000 to 100000; the default is used", false},
+                          Case{R"("terrain": {"width": 5000})", "terrain.width: must be at most 1000; the default is used", false},
+                          Case{R"("surface": "lava")", "surface: unknown surface 'lava'; the default is used", false},
+                          Case{R"("grid": {"rows": 0})", "grid.rows: must be at least 1; the default is used", false},
+                          Case{R"("placements": [{"kind": "train", "at": 1.0}])",
+                               "placements[0].at: must be in [0, 1); the placement is left out", false},
+                          Case{R"("placements": [{"kind": "drop", "at": 0.5, "length": -20}])",
+                               "placements[0].length: must be greater than 0; the placement is left out", false},
+                          Case{R"("placements": [{"at": 0.5}])", "placements[0].kind: missing; the placement is left out", false}}) {
         SCOPED_TRACE(c.extra);
-        std::string text = std::string(R"({"roadWidth": 12, "points": [[0, 0, 0], [0, 0, 50], [40, 0, 25]], )") + c.extra + "}";
+        std::string text = std::string(R"({"points": [[0, 0, 0], [0, 0, 50], [40, 0, 25]], )") + c.extra + "}";
         // A later duplicate key replaces the earlier one, so "points" can be overridden too.
         nlohmann::json j = nlohmann::json::parse(text);
         try {
-            TrackDescription::parse(j);
-            ADD_FAILURE() << "accepted";
+            const TrackDescription d = TrackDescription::parse(j);
+            EXPECT_FALSE(c.refused) << "accepted";
+            EXPECT_EQ(d.problems, std::vector<std::string>{c.error});
+            const TrackDescription defaults;
+            EXPECT_EQ(d.checkpoints, defaults.checkpoints);
+            EXPECT_EQ(d.roadWidth, defaults.roadWidth);
+            EXPECT_EQ(d.terrainWidth, defaults.terrainWidth);
+            EXPECT_EQ(d.surface, defaults.surface);
+            EXPECT_TRUE(d.placements.empty());
         } catch (const TrackDescription::Error& e) {
-            EXPECT_STREQ(e.what(), c.error);
+            EXPECT_TRUE(c.refused) << e.what();
+            EXPECT_EQ(e.what(), c.error);
         }
     }
 }

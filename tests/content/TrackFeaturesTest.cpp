@@ -121,23 +121,19 @@ TEST(TrackDescriptionFeaturesTest, TrackDescriptionTakesALookAndNamesBadDropsAnd
     const std::string base = std::string("{") + oval;
     EXPECT_NO_THROW(TrackDescription::parse(nlohmann::json::parse(
         base + R"(, "look": {"road": [0.5, 0.4, 0.3], "decorations": [{"model": "rock"}]}})")));
+    EXPECT_THROW(TrackDescription::parse(nlohmann::json::parse(base + R"(, "look": [1, 2]})")), TrackDescription::Error);
     struct Case {
         const char* extra;
-        const char* error;
+        const char* problem;
     };
-    for (const Case& c : {Case{R"("look": [1, 2])", "look: expected an object"},
-                          Case{R"("checkpointReach": 2)", "checkpointReach: must be at least 4"},
+    for (const Case& c : {Case{R"("checkpointReach": 2)", "checkpointReach: must be at least 4; the default is used"},
                           Case{R"("placements": [{"kind": "drop", "at": 0.2, "side": "up"}])",
-                               "placements[0].side: must be \"left\", \"right\" or \"both\""},
+                               "placements[0].side: must be \"left\", \"right\" or \"both\"; the placement is left out"},
                           Case{R"("placements": [{"kind": "drop", "at": 0.2, "length": -5}])",
-                               "placements[0].length: must be greater than 0"}}) {
+                               "placements[0].length: must be greater than 0; the placement is left out"}}) {
         SCOPED_TRACE(c.extra);
-        try {
-            TrackDescription::parse(nlohmann::json::parse(base + ", " + c.extra + "}"));
-            ADD_FAILURE() << "accepted";
-        } catch (const TrackDescription::Error& e) {
-            EXPECT_STREQ(e.what(), c.error);
-        }
+        const TrackDescription d = TrackDescription::parse(nlohmann::json::parse(base + ", " + c.extra + "}"));
+        EXPECT_EQ(d.problems, std::vector<std::string>{c.problem});
     }
 }
 

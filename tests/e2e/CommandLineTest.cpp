@@ -1,4 +1,6 @@
 // The executable itself: run modes, the script driver and command-line errors.
+#include <sys/stat.h>
+
 #include <array>
 #include <cstdio>
 #include <fstream>
@@ -80,6 +82,30 @@ TEST(CommandLine, BadArgumentsGetOneClearMessage) {
         EXPECT_NE(run.exitCode, 0) << c.arguments;
         EXPECT_NE(run.output.find(c.message), std::string::npos) << c.arguments << ": " << run.output;
     }
+}
+
+TEST(CommandLine, ValuesNoRunCouldUseAreRefusedBeforeTheBoot) {
+    const std::filesystem::path folder = freshFolder("cli-unusable");
+    const std::filesystem::path file = folder / "a-file", fifo = folder / "a-fifo";
+    writeBytes(file, {0x41});
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const std::string saves = " --data-dir " + (folder / "saves").string();
+    struct Case {
+        std::string arguments;
+        std::string message;
+    };
+    for (const Case& c : {Case{"--seconds nan" + saves, "--seconds: expected a finite number of seconds"},
+                          Case{"--seconds inf" + saves, "--seconds"},
+                          // Empty, it would fall back to the player's own profile.
+                          Case{"--seconds 1 --data-dir ''", "--data-dir: the folder name is empty"},
+                          Case{"--autoplay-race Canada --data-dir " + file.string(), "is not a folder"},
+                          // Opening a FIFO would wait for a writer for ever.
+                          Case{"--script " + fifo.string() + saves, "is not a regular file"}}) {
+        GameRun run = runGame("--headless " + c.arguments);
+        EXPECT_NE(run.exitCode, 0) << c.arguments;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << c.arguments << ": " << run.output;
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "saves"));
 }
 
 TEST(CommandLine, SceneOptionBootsThroughPreloadThenLoadsTheScene) {

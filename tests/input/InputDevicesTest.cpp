@@ -136,6 +136,7 @@ TEST_F(InputSettings, AFaultyFileIsOneErrorNamingTheFileAndThePlace) {
         {R"({ "axes": { "H": { "positiveKeys": ["right",] } } })", "line 1"},  // a syntax error
         {R"({ "axes": { "H": { "positiveKeys": "right" } } })", "axes.H.positiveKeys: expected a list"},
         {R"({ "axes": { "H": { "postiveKeys": ["right"] } } })", "axes.H.postiveKeys: unknown member"},
+        {R"({ "axes": { "H": { "positiveKeys": ["right", "banana"] } } })", "axes.H.positiveKeys[1]: unknown key 'banana'"},
         {R"({ "axes": { "H": { "gamepadAxes": [{ "axis": "leftx", "deadZone": 1 }] } } })",
          "axes.H.gamepadAxes[0].deadZone"},
         {R"({ "buttons": { "B": { "keys": ["space"], "mouseButtons": [0, "left"] } } })", "buttons.B.mouseButtons[1]"},

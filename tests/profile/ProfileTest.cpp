@@ -40,7 +40,7 @@ TEST_F(ProfileTest, FirstBootWritesExactlyTheDefaultsByteForByte) {
     }
     EXPECT_EQ(hex(readBytes(saveFolder / "Grip")), "7E 00 0A 00 00 00 FF 6B D7 3E 6E 9A 99 29 40 7B");
     std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(fileNames(saveFolder), expected);  // "Name" and "TrackName" absent, nothing else
+    EXPECT_EQ(keyFileNames(saveFolder), expected);  // "Name" and "TrackName" absent, nothing else
     EXPECT_TRUE(Log::entries().empty()) << Log::entries().front().text;
 }
 
@@ -53,7 +53,7 @@ TEST_F(ProfileTest, APartialStoreKeepsItsValuesUncheckedAndGetsTheMissingDefault
     EXPECT_EQ(stats.Engine(), -5);
     EXPECT_EQ(stats.Handling(), 2750);
     EXPECT_FLOAT_EQ(stats.Grip(), 2.65f);
-    EXPECT_EQ(fileNames(saveFolder).size(), 27u);
+    EXPECT_EQ(keyFileNames(saveFolder).size(), 27u);
 }
 
 TEST_F(ProfileTest, SettersWriteAtOnceAndEveryReadGoesToTheStore) {
@@ -123,7 +123,7 @@ TEST_F(ProfileTest, AnUnreadableFileIsKeptAsideAndEveryOtherKeyStillBoots) {
     EXPECT_TRUE(std::filesystem::exists(saveFolder / "OverallStandingsPro.corrupt"));
     EXPECT_TRUE(Log::contains(LogLevel::Error, "the stored value of \"Cash\" cannot be read"));
     EXPECT_TRUE(Log::contains(LogLevel::Error, "kept as \"Cash.corrupt\""));
-    EXPECT_EQ(fileNames(saveFolder).size(), 29u);  // 27 keys and the two kept files
+    EXPECT_EQ(keyFileNames(saveFolder).size(), 29u);  // 27 keys and the two kept files
 }
 
 TEST_F(ProfileTest, StandingsGettersReturnIndependentCopiesInInsertionOrder) {

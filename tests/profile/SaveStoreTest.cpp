@@ -313,8 +313,6 @@ TEST_F(SaveStoreTest, SaveOverAFileThatDoesNotWalkFailsAndLeavesItAlone) {
         {"bad marker", "41 00 0A 00 00 00 FF 56 08 A8 E2 E8 03 00 00 7B", 0},
         {"truncated", "7E 00 0A 00 00 00 FF 56 08 A8", 2},
         {"oversized body length", "7E 00 FF FF FF 7F FF 56 08 A8 E2 E8 03 00 00 7B", 2},
-        // Loads fine (the value comes first), but a save walks every record to keep the tagged ones.
-        {"bad record after the value", std::string(kCash1000) + " 7E 05 41", 17},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -325,6 +323,16 @@ TEST_F(SaveStoreTest, SaveOverAFileThatDoesNotWalkFailsAndLeavesItAlone) {
         EXPECT_EQ(fileHex("Cash"), hex(fromHex(c.bytes)));
         EXPECT_EQ(fileNames(folder), std::vector<std::string>{"Cash"});
     }
+}
+
+TEST_F(SaveStoreTest, BytesAfterTheValueDoNotStopALoadAndASaveDropsThem) {
+    // Load stops at the value; a save keeps tagged records up to the bytes that are not one.
+    const std::string tagged = "7E 01 41 0A 00 00 00 FF 56 08 A8 E2 05 00 00 00 7B";
+    put("Cash", std::string(kCash1000) + " " + tagged + " 7E 05 41");
+    EXPECT_EQ(store.Load<std::int32_t>("Cash"), 1000);
+    store.Save(1200, "Cash");
+    EXPECT_EQ(fileHex("Cash"), std::string(kCash1200) + " " + tagged);
+    EXPECT_TRUE(Log::contains(LogLevel::Warning, "3 bytes after its value are not records and are dropped"));
 }
 
 TEST_F(SaveStoreTest, SaveReplacesARecordWhoseValueIsUnreadable) {
@@ -382,7 +390,7 @@ TEST_F(SaveStoreTest, RefusesKeysThatAreNotPlainFileNames) {
               "Save store: refused key '../x': a key must be a plain file name");
     for (const std::string& key : {std::string(), std::string("."), std::string(".."), std::string("../x"),
                                    std::string("a/b"), std::string("/tmp/x"), std::string("a\\b"),
-                                   std::string("a\0b", 3)}) {
+                                   std::string("a\0b", 3), std::string(".savestore-journal")}) {
         SCOPED_TRACE(key);
         for (std::string message : {errorOf([&] { inner.Save(1, key); }), errorOf([&] { inner.Load<std::int32_t>(key); }),
                                     errorOf([&] { inner.Exists(key); }), errorOf([&] { inner.Delete(key); }),

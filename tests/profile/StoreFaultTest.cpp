@@ -67,6 +67,8 @@ private:
 class StoreFaultTest : public GameFixture {
 protected:
     StoreFaultTest() : GameFixture("store-faults") {}
+    // The engine's save session uses the file operations until it ends, so it ends first.
+    ~StoreFaultTest() override { engine.reset(); }
 
     // GameFixture::boot, on the given file operations.
     Engine& bootOn(FileOps& files) {
@@ -96,7 +98,7 @@ protected:
 
     Files files() const {
         Files out;
-        for (const std::string& name : fileNames(saveFolder)) out[name] = readBytes(saveFolder / name);
+        for (const std::string& name : keyFileNames(saveFolder)) out[name] = readBytes(saveFolder / name);
         return out;
     }
 
@@ -134,7 +136,8 @@ TEST_F(StoreFaultTest, AFullDiskOrAReadOnlyFolderKeepsWhatIsOnDiskAndTheNextBoot
         EXPECT_TRUE(playable());
         EXPECT_EQ(PlayerStats::Instance->Cash(), 4321);
 
-        // A write during play fails to its caller with the reason, the old value stays readable.
+        // A write during play fails to its caller with the reason; the game goes on with the value
+        // written, and the disk keeps the state before it.
         try {
             PlayerStats::Instance->SetCash(99);
             ADD_FAILURE() << "the save did not fail";
@@ -142,7 +145,7 @@ TEST_F(StoreFaultTest, AFullDiskOrAReadOnlyFolderKeepsWhatIsOnDiskAndTheNextBoot
             EXPECT_EQ(std::string(e.what()), std::string("Save store: cannot save key 'Cash': ") + c.reason);
         }
         EXPECT_THROW(OpponentsStats::Instance->SetRaceStandingsRookie(StandingsMap{{"Ann", 12}}), SaveStoreError);
-        EXPECT_EQ(PlayerStats::Instance->Cash(), 4321);
+        EXPECT_EQ(PlayerStats::Instance->Cash(), 99);
         EXPECT_GT(faulty.failed, 0);
         EXPECT_EQ(files(), before);  // byte for byte, and no temporary file left behind
 
@@ -208,19 +211,20 @@ TEST_F(StoreFaultTest, AFolderThatIsGoneOrCannotBeMadeIsReportedAndTheNextBootSt
     boot();
     fs::remove_all(saveFolder);
     PlayerStats::Instance->SetCash(555);
-    EXPECT_EQ(fileNames(saveFolder), std::vector<std::string>{"Cash"});
+    EXPECT_EQ(keyFileNames(saveFolder), std::vector<std::string>{"Cash"});
     boot();
     EXPECT_EQ(PlayerStats::Instance->Cash(), 555);
     EXPECT_EQ(PlayerStats::Instance->Engine(), 600);
-    EXPECT_EQ(fileNames(saveFolder).size(), 27u);
+    EXPECT_EQ(keyFileNames(saveFolder).size(), 27u);
 
     // Missing and impossible to make: every write says why, nothing half-made is left.
     fs::remove_all(saveFolder);
     faulty.fault = FaultyFiles::Fault::NoFolders;
     Log::clear();
     bootOn(faulty);
-    EXPECT_TRUE(Log::contains(LogLevel::Error, "\"Cash\" could not be written: Save store: cannot save key 'Cash': "
-                                               "cannot create folder " + saveFolder.string() + ": Permission denied"));
+    EXPECT_TRUE(Log::contains(LogLevel::Error, "Profile: the defaults could not be saved (Save store: cannot save keys "));
+    EXPECT_TRUE(Log::contains(LogLevel::Error, "'Cash'"));
+    EXPECT_TRUE(Log::contains(LogLevel::Error, "cannot create folder " + saveFolder.string() + ": Permission denied"));
     EXPECT_FALSE(fs::exists(saveFolder));
 
     faulty.fault = FaultyFiles::Fault::None;
@@ -229,7 +233,7 @@ TEST_F(StoreFaultTest, AFolderThatIsGoneOrCannotBeMadeIsReportedAndTheNextBootSt
     EXPECT_TRUE(Log::entries().empty()) << Log::entries().front().text;
     EXPECT_EQ(PlayerStats::Instance->Cash(), 1000);
     EXPECT_EQ(get<CanvasGroup>("Canvas/InputPanel").alpha, 1.0f);
-    EXPECT_EQ(fileNames(saveFolder).size(), 27u);
+    EXPECT_EQ(keyFileNames(saveFolder).size(), 27u);
 }
 
 }  // namespace

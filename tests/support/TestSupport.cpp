@@ -1,5 +1,7 @@
 #include "support/TestSupport.h"
 
+#include "profile/SaveJournal.h"
+
 #include <algorithm>
 #include <array>
 #include <sys/wait.h>
@@ -81,6 +83,12 @@ std::vector<std::string> fileNames(const std::filesystem::path& folder) {
 bool drawingRequired() {
     const char* ci = std::getenv("CI");
     return ci && *ci && std::string_view(ci) != "0" && std::string_view(ci) != "false";
+}
+
+std::vector<std::string> keyFileNames(const std::filesystem::path& folder) {
+    std::vector<std::string> names = fileNames(folder);
+    std::erase(names, SaveJournal::fileName);
+    return names;
 }
 
 }  // namespace dirtline::test

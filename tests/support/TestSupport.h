@@ -36,5 +36,7 @@ bool drawingRequired();
 
 // File names in a folder, sorted.
 std::vector<std::string> fileNames(const std::filesystem::path& folder);
+// The same without the save session's journal, which a running game keeps beside the keys.
+std::vector<std::string> keyFileNames(const std::filesystem::path& folder);
 
 }  // namespace dirtline::test

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -110,13 +111,25 @@ int runApp(int argc, char** argv, const GameDescription& game) {
     Options options;
     CLI::App cli{"Dirtline: off-road racing against seven AI opponents."};
     CLI::Option* headless = cli.add_flag("--headless", options.headless, "Run without window, drawing or sound");
-    cli.add_option("--data-dir", options.dataDir, "Folder of the save store (default: the per-user data folder)");
+    CLI::Option* dataDir =
+        cli.add_option("--data-dir", options.dataDir, "Folder of the save store (default: the per-user data folder)");
     cli.add_option("--seed", options.seed, "Seed of the random generator (default: from the clock)");
     cli.add_option("--scene", options.scene, "Boot as usual, then load this scene instead of the main menu");
     cli.add_option("--frames", options.frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
-    cli.add_option("--seconds", options.seconds, "Stop after this much game time")->check(CLI::NonNegativeNumber);
+    cli.add_option("--seconds", options.seconds, "Stop after this much game time")
+        ->check(CLI::NonNegativeNumber)
+        ->check([](const std::string& text) {
+            // "nan" and "inf" parse as numbers, but no run could ever reach them.
+            double value = 0;
+            return CLI::detail::lexical_cast(text, value) && std::isfinite(value) ? std::string()
+                                                                                  : "expected a finite number of seconds";
+        });
     cli.add_option("--script", options.script, "Drive the game from a script file (see tests/data/scripts/)")
-        ->check(CLI::ExistingFile);
+        ->check(CLI::ExistingFile)
+        ->check([](const std::string& text) {
+            // Reading a FIFO or a device would wait for a writer that may never come.
+            return std::filesystem::is_regular_file(text) ? std::string() : "'" + text + "' is not a regular file";
+        });
     cli.add_option("--screenshot", options.screenshot, "Write the last drawn frame to this PNG file at exit")
         ->option_text("FILE.png")
         ->excludes(headless);
@@ -129,11 +142,22 @@ int runApp(int argc, char** argv, const GameDescription& game) {
         ->excludes(headless);
     if (game.addOptions) game.addOptions(cli);
     CLI11_PARSE(cli, argc, argv);
+    // An empty --data-dir would fall back to the player's real profile.
+    if (dataDir->count() > 0 && options.dataDir.empty()) {
+        std::fprintf(stderr, "dirtline: --data-dir: the folder name is empty\n");
+        return 2;
+    }
 
     std::optional<std::filesystem::path> folder = persistentFolder(options);
     if (!folder) {
         std::fprintf(stderr, "dirtline: there is no per-user data folder on this machine (no home folder); "
                              "pass --data-dir DIR to keep the save files there\n");
+        return 2;
+    }
+
+    std::error_code error;
+    if (std::filesystem::exists(*folder, error) && !std::filesystem::is_directory(*folder, error)) {
+        std::fprintf(stderr, "dirtline: --data-dir: '%s' is not a folder\n", folder->c_str());
         return 2;
     }
 

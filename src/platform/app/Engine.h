@@ -34,7 +34,8 @@ class SceneManager;
 struct EngineConfig {
     std::filesystem::path dataDir = DIRTLINE_SOURCE_DATA_DIR;  // scenes, templates, settings
     std::filesystem::path persistentDataPath;                  // the save store's folder
-    FileOps* files = &FileOps::system();                       // under the save store; tests inject faults
+    FileOps* files = &FileOps::system();                       // under the save store; tests inject faults;
+                                                               // must outlive the engine
     bool headless = true;
     glm::vec2 screenSize{1280.0f, 720.0f};  // the window's size at start, or the screen's headless
     bool fullscreen = false;                 // the window starts fullscreen

@@ -1,5 +1,6 @@
 #include "platform/core/FileOps.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,6 +23,22 @@ int FileOps::status(const char* path, bool followLinks) {
     struct stat info;
     return followLinks ? ::stat(path, &info) : ::lstat(path, &info);
 }
+
+int FileOps::fstat(int fd, struct ::stat* info) { return ::fstat(fd, info); }
+
+std::vector<std::string> FileOps::list(const char* folder) {
+    std::vector<std::string> names;
+    DIR* dir = ::opendir(folder);
+    if (!dir) return names;
+    while (dirent* entry = ::readdir(dir)) {
+        std::string name = entry->d_name;
+        if (name != "." && name != "..") names.push_back(std::move(name));
+    }
+    ::closedir(dir);
+    return names;
+}
+
+void FileOps::saved(const char*) {}
 
 FileOps& FileOps::system() {
     static FileOps files;

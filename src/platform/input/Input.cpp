@@ -6,6 +6,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include <SDL.h>
 #include <nlohmann/json.hpp>
 
 namespace dirtline {
@@ -38,6 +39,9 @@ void onlyMembers(const json& j, const std::string& place, std::initializer_list<
             throw SettingsError{place + "." + it.key(), "unknown member"};
 }
 
+// A key name the keyboard can never send would leave its action silently unbound.
+bool isKeyName(const std::string& name) { return SDL_GetKeyFromName(name.c_str()) != SDLK_UNKNOWN; }
+
 std::vector<std::string> names(const json& j, const std::string& member, const std::string& place) {
     std::vector<std::string> out;
     if (!j.contains(member)) return out;
@@ -47,7 +51,10 @@ std::vector<std::string> names(const json& j, const std::string& member, const s
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (!list[i].is_string() || list[i].get<std::string>().empty())
             throw SettingsError{at + "[" + std::to_string(i) + "]", "expected a name"};
-        out.push_back(lowered(list[i].get<std::string>()));
+        const std::string name = list[i].get<std::string>();
+        if (member.ends_with("eys") && !isKeyName(name))
+            throw SettingsError{at + "[" + std::to_string(i) + "]", "unknown key '" + name + "'"};
+        out.push_back(lowered(name));
     }
     return out;
 }

@@ -1,6 +1,9 @@
 #include "platform/physics/Collider.h"
 
+#include <string>
+
 #include "platform/app/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
 
@@ -41,6 +44,20 @@ void Collider::rebuild() {
 void BoxCollider::fields(FieldVisitor& v) {
     Collider::fields(v);
     v("size", size);
+}
+
+void BoxCollider::OnEnable() {
+    // A box with no extent collides with nothing, and one as large as a country stalls the broadphase.
+    constexpr float largest = 1e5f;
+    for (int axis = 0; axis < 3; ++axis)
+        if (!(size[axis] > 0.0f && size[axis] <= largest)) {
+            Log::error("BoxCollider on '" + gameObject().name() + "': field 'size' is [" + std::to_string(size.x) + ", " +
+                       std::to_string(size.y) + ", " + std::to_string(size.z) +
+                       "]; each side must be greater than 0 and at most 100000; the default [1, 1, 1] is used");
+            size = glm::vec3(1.0f);
+            break;
+        }
+    Collider::OnEnable();
 }
 
 void SphereCollider::fields(FieldVisitor& v) {

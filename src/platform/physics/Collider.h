@@ -40,6 +40,7 @@ class BoxCollider : public Collider {
 public:
     glm::vec3 size{1.0f};
     void fields(FieldVisitor& v) override;
+    void OnEnable() override;
 };
 
 class SphereCollider : public Collider {

@@ -1,8 +1,10 @@
 #include "platform/physics/Rigidbody.h"
 
 #include <algorithm>
+#include <string>
 
 #include "platform/app/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
 
@@ -34,6 +36,13 @@ void Rigidbody::fields(FieldVisitor& v) {
 }
 
 void Rigidbody::OnEnable() {
+    // Zero or negative mass breaks the solver, and a huge one makes every force vanish.
+    constexpr float heaviest = 1e6f;
+    if (!(_state->mass > 0.0f && _state->mass <= heaviest)) {
+        Log::error("Rigidbody on '" + gameObject().name() + "': field 'mass' is " + std::to_string(_state->mass) +
+                   "; it must be greater than 0 and at most 1000000; the default 1 is used");
+        _state->mass = State{}.mass;
+    }
     if (Physics* physics = engine().system<Physics>()) physics->world().join(*this);
 }
 

@@ -507,7 +507,8 @@ bool SceneLoader::parseFile(const std::filesystem::path& file, nlohmann::json& o
     }
     try {
         out = json::parse(in, nullptr, true, true);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
+        // Parse errors, and numbers no double can hold (1e999): the file is refused either way.
         Log::error(file.string() + ": not valid JSON: " + e.what());
         return false;
     }

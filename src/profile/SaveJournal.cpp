@@ -1,0 +1,292 @@
+#include "profile/SaveJournal.h"
+
+#include <cerrno>
+#include <memory>
+#include <system_error>
+
+#include "platform/core/Log.h"
+#include "profile/SaveFiles.h"
+#include "profile/SaveStore.h"
+
+namespace dirtline {
+namespace {
+
+constexpr std::uint8_t kMagic[4] = {'D', 'L', 'S', 'J'};
+constexpr std::uint8_t kWrite = 1;
+constexpr std::uint8_t kDelete = 2;
+
+std::uint32_t crc32(const std::uint8_t* data, std::size_t size) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i < size; ++i) {
+        crc ^= data[i];
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void put(SaveJournal::Bytes& out, std::uint64_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+// "key 'Cash'" or "keys 'Cash', 'Engine'".
+std::string keyList(const std::map<std::string, std::optional<SaveJournal::Bytes>>& group) {
+    std::string out;
+    for (const auto& [key, bytes] : group) out += (out.empty() ? "" : ", ") + SaveFiles::quoted(key);
+    return (group.size() == 1 ? "key " : "keys ") + out;
+}
+
+// What went wrong with the journal's own file, without its name: the keys are what the player lost.
+std::string reasonOf(const SaveStoreError& e) {
+    std::string_view text = e.what();
+    const std::string name = SaveFiles::quoted(SaveJournal::fileName) + ": ";
+    std::size_t at = text.find(name);
+    return std::string(at == std::string_view::npos ? text : text.substr(at + name.size()));
+}
+
+}  // namespace
+
+SaveJournal::SaveJournal(std::filesystem::path folder, FileOps& files) : folder_(std::move(folder)), files_(&files) {
+    recover();
+}
+
+SaveJournal::~SaveJournal() {
+    if (depth_ == 0 && sequence_ > 0) checkpoint();
+}
+
+SaveJournal& SaveJournal::of(Engine& engine) {
+    if (auto* journal = engine.system<SaveJournal>()) return *journal;
+    return engine.addSystem(
+        std::make_unique<SaveJournal>(engine.config().persistentDataPath, *engine.config().files));
+}
+
+std::optional<std::optional<SaveJournal::Bytes>> SaveJournal::pending(std::string_view key) const {
+    std::string k(key);
+    if (auto it = group_.find(k); it != group_.end()) return it->second;
+    if (auto it = entries_.find(k); it != entries_.end() && !it->second.applied) return it->second.bytes;
+    if (auto it = held_.find(key); it != held_.end()) return std::optional<Bytes>(it->second.first);
+    return std::nullopt;
+}
+
+void SaveJournal::stage(std::string_view key, std::optional<Bytes> bytes) {
+    if (depth_ > 0) {
+        group_[std::string(key)] = std::move(bytes);
+        return;
+    }
+    std::map<std::string, std::optional<Bytes>> single;
+    single.emplace(std::string(key), std::move(bytes));
+    commit(std::move(single));
+}
+
+void SaveJournal::hold(std::string_view key, Bytes fallback, std::string reason) {
+    held_[std::string(key)] = {std::move(fallback), std::move(reason)};
+}
+
+void SaveJournal::beginGroup() {
+    if (depth_++ == 0) abandoned_ = false;
+}
+
+void SaveJournal::commitGroup(bool flush) {
+    if (depth_ == 0) return;
+    if (--depth_ > 0) return;
+    std::map<std::string, std::optional<Bytes>> group = std::exchange(group_, {});
+    if (abandoned_ || group.empty()) return;
+    commit(std::move(group), flush);
+}
+
+void SaveJournal::abandonGroup() {
+    if (depth_ == 0) return;
+    abandoned_ = true;
+    if (--depth_ == 0) group_.clear();
+}
+
+void SaveJournal::fail(std::string message) {
+    lastFailure_ = message;
+    throw SaveStoreError(std::move(message), SaveStoreError::Kind::Access);
+}
+
+void SaveJournal::commit(std::map<std::string, std::optional<Bytes>> group, bool flush) {
+    const std::string keys = keyList(group);
+    for (const auto& [key, bytes] : group) entries_[key] = Entry{bytes, false};
+    ++sequence_;
+    for (const auto& [key, entry] : entries_)
+        if (auto it = held_.find(key); !entry.applied && it != held_.end())
+            fail("Save store: cannot save key " + SaveFiles::quoted(key) + ": its file could not be read (" +
+                 it->second.second + "), so it is left as it is");
+    try {
+        writeJournal(flush);
+    } catch (const SaveStoreError& e) {
+        fail("Save store: cannot save " + keys + ": " + reasonOf(e));
+    }
+    // The group has happened once the journal is down. A key file that cannot be replaced (an
+    // immutable file) fails the groups that write it; the journal keeps its value meanwhile, and
+    // every later commit and start try the file again.
+    std::string failed;
+    for (auto& [key, entry] : entries_) {
+        if (entry.applied) continue;
+        try {
+            apply(key, entry);
+            entry.applied = true;
+        } catch (const SaveStoreError& e) {
+            if (group.contains(key)) failed += (failed.empty() ? "" : "; ") + std::string(e.what());
+        }
+    }
+    files_->saved(folder_.c_str());
+    if (!failed.empty()) fail(failed);
+    lastFailure_.clear();
+}
+
+void SaveJournal::apply(const std::string& key, const Entry& entry) {
+    if (entry.bytes) {
+        SaveFiles::replace(*files_, folder_, key, key, *entry.bytes, false, true);
+    } else if (files_->unlink((folder_ / key).c_str()) != 0 && errno != ENOENT && errno != ENOTDIR) {
+        SaveFiles::failOs("delete", key, errno);
+    }
+}
+
+SaveJournal::Bytes SaveJournal::Encode(std::uint64_t sequence,
+                                       const std::map<std::string, std::optional<Bytes>>& entries) {
+    Bytes out(std::begin(kMagic), std::end(kMagic));
+    put(out, sequence, 8);
+    put(out, entries.size(), 4);
+    for (const auto& [key, bytes] : entries) {
+        out.push_back(bytes ? kWrite : kDelete);
+        put(out, key.size(), 4);
+        out.insert(out.end(), key.begin(), key.end());
+        if (bytes) {
+            put(out, bytes->size(), 4);
+            out.insert(out.end(), bytes->begin(), bytes->end());
+        }
+    }
+    put(out, crc32(out.data(), out.size()), 4);
+    return out;
+}
+
+std::optional<std::pair<std::uint64_t, std::map<std::string, std::optional<SaveJournal::Bytes>>>> SaveJournal::Parse(
+    const Bytes& journal) {
+    if (journal.size() < sizeof kMagic + 8 + 4 + 4) return std::nullopt;
+    const std::size_t body = journal.size() - 4;
+    std::uint32_t stored = 0;
+    for (int i = 0; i < 4; ++i) stored |= static_cast<std::uint32_t>(journal[body + i]) << (8 * i);
+    if (stored != crc32(journal.data(), body) || !std::equal(std::begin(kMagic), std::end(kMagic), journal.begin()))
+        return std::nullopt;
+    std::size_t at = sizeof kMagic;
+    auto get = [&](int bytes) -> std::optional<std::uint64_t> {
+        if (body - at < static_cast<std::size_t>(bytes)) return std::nullopt;
+        std::uint64_t value = 0;
+        for (int i = 0; i < bytes; ++i) value |= static_cast<std::uint64_t>(journal[at + i]) << (8 * i);
+        at += static_cast<std::size_t>(bytes);
+        return value;
+    };
+    std::optional<std::uint64_t> sequence = get(8), count = get(4);
+    if (!sequence || !count) return std::nullopt;
+    std::map<std::string, std::optional<Bytes>> entries;
+    for (std::uint64_t i = 0; i < *count; ++i) {
+        if (at >= body) return std::nullopt;
+        std::uint8_t kind = journal[at++];
+        std::optional<std::uint64_t> keySize = get(4);
+        if (!keySize || (kind != kWrite && kind != kDelete) || body - at < *keySize) return std::nullopt;
+        std::string key(journal.begin() + static_cast<long>(at), journal.begin() + static_cast<long>(at + *keySize));
+        at += *keySize;
+        if (kind == kDelete) {
+            entries[key] = std::nullopt;
+            continue;
+        }
+        std::optional<std::uint64_t> size = get(4);
+        if (!size || body - at < *size) return std::nullopt;
+        entries[key] = Bytes(journal.begin() + static_cast<long>(at), journal.begin() + static_cast<long>(at + *size));
+        at += *size;
+    }
+    if (at != body) return std::nullopt;
+    return std::pair{*sequence, std::move(entries)};
+}
+
+void SaveJournal::writeJournal(bool flush) {
+    std::map<std::string, std::optional<Bytes>> all;
+    for (const auto& [key, entry] : entries_) all.emplace(key, entry.bytes);
+    SaveFiles::replace(*files_, folder_, fileName, fileName, Encode(sequence_, all), flush);
+    if (!flush) return;
+    if (int error = SaveFiles::flushFolder(*files_, folder_)) SaveFiles::failOs("save", fileName, error);
+}
+
+bool SaveJournal::checkpoint() {
+    for (const auto& [key, entry] : entries_) {
+        if (!entry.applied) return false;
+        if (entry.bytes && SaveFiles::flushFile(*files_, folder_ / key) != 0) return false;
+    }
+    if (SaveFiles::flushFolder(*files_, folder_) != 0) return false;
+    if (files_->unlink((folder_ / fileName).c_str()) != 0 && errno != ENOENT) return false;
+    SaveFiles::flushFolder(*files_, folder_);
+    entries_.clear();
+    sequence_ = 0;
+    files_->saved(folder_.c_str());
+    return true;
+}
+
+void SaveJournal::recover() {
+    int removed = 0;
+    for (const std::string& name : files_->list(folder_.empty() ? "." : folder_.c_str()))
+        if (SaveFiles::isTemporary(name) && files_->unlink((folder_ / name).c_str()) == 0) ++removed;
+    if (removed > 0)
+        Log::warning("Save store: removed " + std::to_string(removed) +
+                     " temporary file(s) of saves that a crash cut short");
+
+    std::optional<Bytes> journal;
+    try {
+        journal = SaveFiles::read(*files_, folder_ / fileName, fileName, true, maxJournalBytes);
+    } catch (const SaveStoreError& e) {
+        Log::error(std::string("Save store: the journal of the last session cannot be read (") + e.what() +
+                   "); the key files are used as they are");
+        return;
+    }
+    if (!journal) {
+        if (removed > 0) files_->saved(folder_.c_str());
+        return;
+    }
+    auto parsed = Parse(*journal);
+    if (!parsed) {
+        // Written whole through a rename, a journal cannot be torn by a crash: this one was
+        // changed outside the game. It is kept for a look, and the key files are used as they are.
+        std::string kept = std::string(fileName) + ".corrupt";
+        files_->rename((folder_ / fileName).c_str(), (folder_ / kept).c_str());
+        Log::error("Save store: the journal of the last session is damaged; it is kept as \"" + kept +
+                   "\" and the key files are used as they are");
+        return;
+    }
+    sequence_ = parsed->first;
+    int rewritten = 0;
+    std::string failed;
+    for (auto& [key, bytes] : parsed->second) {
+        Entry entry{std::move(bytes), false};
+        std::optional<Bytes> onDisk;
+        bool readable = true;
+        try {
+            onDisk = SaveFiles::read(*files_, folder_ / key, key, true);
+        } catch (const SaveStoreError&) {
+            readable = false;
+        }
+        if (readable && onDisk == entry.bytes) {
+            entry.applied = true;
+        } else {
+            try {
+                apply(key, entry);
+                entry.applied = true;
+                ++rewritten;
+            } catch (const SaveStoreError& e) {
+                failed += (failed.empty() ? "" : "; ") + std::string(e.what());
+            }
+        }
+        entries_[key] = std::move(entry);
+    }
+    if (rewritten > 0)
+        Log::warning("Save store: the last session ended inside a save; group " + std::to_string(sequence_) +
+                     " was finished from the journal (" + std::to_string(rewritten) + " key file(s) written)");
+    if (!failed.empty()) {
+        lastFailure_ = failed;
+        Log::error("Save store: the journal of the last session could not be applied (" + failed +
+                   "); its values are used and it is kept for the next start");
+        return;
+    }
+    if (!checkpoint()) Log::error("Save store: the journal of the last session could not be removed; it is kept");
+}
+
+}  // namespace dirtline

@@ -1,0 +1,106 @@
+#pragma once
+// The game's save session on one folder: what makes a group of key writes reach the disk all or
+// nothing, and what a crash left behind get repaired before anything reads.
+//
+// A group (a race result, a purchase, the trophy room, the first boot's defaults) collects its
+// writes and deletions in memory. Its commit writes the journal, a file of the store's own that
+// holds the new bytes of every key written this session, through a flushed temporary file, a
+// rename and a flush of the folder: that rename is the moment the group happens. The key files are
+// then replaced one by one without waiting for the disk; the journal keeps them safe until a
+// checkpoint (a clean end of the session, or the next start) has flushed them and removed it. A
+// start that finds a journal rolls it forward, so a crash at any point leaves the state before the
+// group or the state after it. The key files keep exactly their own bytes.
+//
+// A group that cannot reach the disk is kept in memory: reads return the last values written for
+// the rest of the session, and every later group carries it again, so the disk always holds the
+// state after some whole number of groups and never a mix.
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/app/Engine.h"
+#include "platform/core/FileOps.h"
+
+namespace dirtline {
+
+class SaveJournal : public EngineSystem {
+public:
+    using Bytes = std::vector<std::uint8_t>;
+    static constexpr const char* fileName = ".savestore-journal";
+    // The journal holds at most every key of the game once; this is far beyond that.
+    static constexpr std::size_t maxJournalBytes = 64u << 20;
+
+    // Tidies the folder (orphaned temporary files) and rolls forward a journal left by a crash.
+    SaveJournal(std::filesystem::path folder, FileOps& files);
+    // A clean end: flushes the key files the journal covers and removes it.
+    ~SaveJournal() override;
+    SaveJournal(const SaveJournal&) = delete;
+    SaveJournal& operator=(const SaveJournal&) = delete;
+
+    // The engine's session on its save folder, started at the first use.
+    static SaveJournal& of(Engine& engine);
+
+    const std::filesystem::path& folder() const { return folder_; }
+    FileOps& files() const { return *files_; }
+
+    // What the session holds for a key that the disk does not (yet) show: the bytes, or nullopt
+    // for a deleted key. Nothing when the key's file on disk is the truth.
+    std::optional<std::optional<Bytes>> pending(std::string_view key) const;
+    // A write (bytes) or a deletion (nullopt): joins the open group, or is a group of its own and
+    // is committed at once. Throws SaveStoreError when it cannot reach the disk; the value stays
+    // the session's truth all the same.
+    void stage(std::string_view key, std::optional<Bytes> bytes);
+    // A key whose file could not be read (not damage: a permission, an I/O error, not a regular
+    // file). Reads give `fallback`; a group that writes the key fails rather than replace a file
+    // that may hold the player's real value.
+    void hold(std::string_view key, Bytes fallback, std::string reason);
+
+    void beginGroup();
+    // The outermost commit writes the group; an inner one only closes its part. Without `flush`
+    // the group does not wait for the disk: only for writes the next start would make again
+    // (defaults), which a power cut may take back but never tear into a mix that loads.
+    void commitGroup(bool flush = true);
+    // Drops the open group's writes (its scope ended with an error before the commit).
+    void abandonGroup();
+
+    // Why the last group did not reach the disk (it names the key); empty when it did.
+    const std::string& lastFailure() const { return lastFailure_; }
+    // Groups committed since the journal was last empty; written into the journal.
+    std::uint64_t sequence() const { return sequence_; }
+
+    // The journal's bytes for `entries` (key: bytes, or nullopt for a deletion), and back. Parse
+    // returns nothing for anything but a whole, unchanged journal.
+    static Bytes Encode(std::uint64_t sequence, const std::map<std::string, std::optional<Bytes>>& entries);
+    static std::optional<std::pair<std::uint64_t, std::map<std::string, std::optional<Bytes>>>> Parse(
+        const Bytes& journal);
+
+private:
+    struct Entry {
+        std::optional<Bytes> bytes;
+        bool applied = false;  // the key's file holds these bytes (not yet flushed)
+    };
+
+    void commit(std::map<std::string, std::optional<Bytes>> group, bool flush = true);
+    [[noreturn]] void fail(std::string message);
+    void apply(const std::string& key, const Entry& entry);
+    void writeJournal(bool flush);
+    void recover();
+    // Flushes every key file the journal covers, then removes the journal.
+    bool checkpoint();
+
+    std::filesystem::path folder_;
+    FileOps* files_;
+    std::map<std::string, Entry> entries_;  // everything written since the journal was last empty
+    std::map<std::string, std::optional<Bytes>> group_;
+    int depth_ = 0;
+    bool abandoned_ = false;
+    std::map<std::string, std::pair<Bytes, std::string>, std::less<>> held_;
+    std::string lastFailure_;
+    std::uint64_t sequence_ = 0;
+};
+
+}  // namespace dirtline

@@ -1,0 +1,138 @@
+// What the boot finds in the save folder besides good key files: leftovers of killed saves, keys
+// that are not files, files it may not read, files too large to be saves, a damaged journal. The
+// boot never blocks, never reads without bound, and never replaces a file it could not read with
+// a default; it says what it found and the game starts.
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "support/GameFixture.h"
+#include "profile/PlayerStats.h"
+#include "profile/SaveFiles.h"
+#include "profile/SaveJournal.h"
+
+namespace dirtline::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Refuses to open one key's file, as a permission or an I/O error would.
+class UnreadableKey : public FileOps {
+public:
+    std::string key;
+    int error = EACCES;
+    int open(const char* path, int flags, unsigned mode) override {
+        if (fs::path(path).filename() == key) {
+            errno = error;
+            return -1;
+        }
+        return FileOps::open(path, flags, mode);
+    }
+};
+
+class BootRepairTest : public GameFixture {
+protected:
+    BootRepairTest() : GameFixture("boot-repair") {}
+    // The engine's save session uses the file operations until it ends, so it ends first.
+    ~BootRepairTest() override { engine.reset(); }
+
+    Engine& bootOn(FileOps& files) {
+        engine.reset();
+        EngineConfig config;
+        config.persistentDataPath = saveFolder;
+        config.files = &files;
+        engine = std::make_unique<Engine>(config);
+        registerGameComponents(*engine);
+        EXPECT_TRUE(engine->scenes().loadNow("Preload"));
+        engine->runFrames(2);
+        EXPECT_EQ(engine->scenes().activeSceneName(), "Main_Menu");
+        return *engine;
+    }
+};
+
+TEST_F(BootRepairTest, AKeyThatIsNotARegularFileIsRefusedWithoutBlockingAndLeftAlone) {
+    struct {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        fs::file_type type;
+    } cases[] = {
+        {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, fs::file_type::fifo},
+        {"a folder", [](const fs::path& p) { fs::create_directory(p); }, fs::file_type::directory},
+        {"a link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, fs::file_type::symlink},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        saveFolder = freshFolder(std::string("boot-repair-") + c.what);
+        c.make(saveFolder / "Cash");
+        Log::clear();
+        boot();
+        EXPECT_TRUE(Log::contains(LogLevel::Error, "cannot read key 'Cash': it is not a regular file"));
+        EXPECT_TRUE(Log::contains(LogLevel::Error, "goes on with the default in memory"));
+        EXPECT_EQ(PlayerStats::Instance->Cash(), 1000);
+        EXPECT_EQ(PlayerStats::Instance->Engine(), 600);  // every other key booted
+        engine.reset();
+        EXPECT_EQ(fs::symlink_status(saveFolder / "Cash").type(), c.type);
+    }
+}
+
+TEST_F(BootRepairTest, AFileThatCannotBeReadKeepsItsBytesAndTheGameRunsOnTheDefault) {
+    boot();
+    PlayerStats::Instance->SetCash(5000);
+    engine.reset();
+    const std::vector<std::uint8_t> before = readBytes(saveFolder / "Cash");
+
+    UnreadableKey files;
+    files.key = "Cash";
+    Log::clear();
+    bootOn(files);
+    EXPECT_TRUE(Log::contains(LogLevel::Error, "\"Cash\" cannot be read (Save store: cannot open key 'Cash': "
+                                               "Permission denied); the game goes on with the default in memory"));
+    EXPECT_EQ(PlayerStats::Instance->Cash(), 1000);
+    // A write would replace the player's real cash: it is refused, and said so, rather than made.
+    try {
+        PlayerStats::Instance->SetCash(1200);
+        ADD_FAILURE() << "the save went through";
+    } catch (const SaveStoreError& e) {
+        EXPECT_NE(std::string(e.what()).find("cannot save key 'Cash': its file could not be read"), std::string::npos)
+            << e.what();
+    }
+    EXPECT_EQ(PlayerStats::Instance->Cash(), 1200);
+    engine.reset();
+    EXPECT_EQ(readBytes(saveFolder / "Cash"), before);
+    EXPECT_FALSE(fs::exists(saveFolder / "Cash.corrupt"));
+}
+
+TEST_F(BootRepairTest, LeftoversOfKilledSavesAndAnOversizedFileAreCleanedUp) {
+    boot();
+    engine.reset();
+    writeBytes(saveFolder / ".savestore-4242-0.tmp", {0x7E, 0x00});
+    writeBytes(saveFolder / ".savestore-4242-1.tmp", {});
+    writeBytes(saveFolder / "Grip", std::vector<std::uint8_t>(SaveFiles::maxKeyBytes + 1, 0x7E));
+    Log::clear();
+    boot();
+    EXPECT_TRUE(Log::contains(LogLevel::Warning, "removed 2 temporary file(s)"));
+    EXPECT_TRUE(Log::contains(LogLevel::Error, "more than the 1048576 a save can be"));
+    EXPECT_EQ(PlayerStats::Instance->Grip(), 2.65f);
+    engine.reset();
+    EXPECT_EQ(fs::file_size(saveFolder / "Grip.corrupt"), SaveFiles::maxKeyBytes + 1);
+    EXPECT_EQ(keyFileNames(saveFolder).size(), 28u);  // 27 keys and the kept file
+}
+
+TEST_F(BootRepairTest, AJournalChangedOutsideTheGameIsKeptAsideAndTheKeysAreUsedAsTheyAre) {
+    boot();
+    PlayerStats::Instance->SetCash(4000);
+    engine.reset();
+    writeBytes(saveFolder / SaveJournal::fileName, {'D', 'L', 'S', 'J', 1, 2, 3});
+    Log::clear();
+    boot();
+    EXPECT_TRUE(Log::contains(LogLevel::Error, "the journal of the last session is damaged"));
+    EXPECT_EQ(PlayerStats::Instance->Cash(), 4000);
+    EXPECT_TRUE(fs::exists(saveFolder / (std::string(SaveJournal::fileName) + ".corrupt")));
+}
+
+}  // namespace
+}  // namespace dirtline::test

@@ -1,0 +1,134 @@
+// A race whose result the disk refuses (an immutable "Cash", a full disk) still ends: the results
+// show with a line saying why nothing was saved, the player leaves as usual, the game goes on with
+// the values of the race, and the disk keeps whole groups only. A "Cash" with bytes after its
+// value takes the race's prize like any other.
+#include <cerrno>
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "support/TestSupport.h"
+#include "frontend/AutoplayRace.h"
+#include "frontend/GameComponents.h"
+#include "platform/app/Engine.h"
+#include "platform/core/FileOps.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/ui/Text.h"
+#include "profile/PlayerStats.h"
+#include "profile/SaveJournal.h"
+#include "profile/SaveStore.h"
+#include "race/RaceManager.h"
+
+namespace dirtline::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Refuses to replace the file of one key, as an immutable file does.
+class ImmutableKey : public FileOps {
+public:
+    std::string key;
+    int rename(const char* from, const char* to) override {
+        if (!key.empty() && fs::path(to).filename() == key) {
+            errno = EPERM;
+            return -1;
+        }
+        return FileOps::rename(from, to);
+    }
+};
+
+// A disk with no room left: every write fails.
+class FullDisk : public FileOps {
+public:
+    long write(int, const void*, std::size_t) override {
+        errno = ENOSPC;
+        return -1;
+    }
+};
+
+class RaceSaveFailureTest : public ::testing::Test {
+protected:
+    std::uint64_t seed = 7;
+    // Boots toward the race and drives it to its results with the autopilot.
+    AutoplayRace::Result race(FileOps& files) {
+        Log::clear();
+        Random::seed(seed);
+        EngineConfig config;
+        config.persistentDataPath = folder;
+        config.files = &files;
+        engine = std::make_unique<Engine>(config);
+        registerGameComponents(*engine);
+        autoplay.settings.scene = "Canada";
+        EXPECT_FALSE(autoplay.prepare(*engine));
+        EXPECT_TRUE(engine->scenes().loadNow("Preload"));
+        return autoplay.race(*engine);
+    }
+    int storedCash() const { return SaveStore(folder).Load<std::int32_t>("Cash"); }
+
+    fs::path folder = freshFolder("race-save-failure");
+    AutoplayRace autoplay;
+    std::unique_ptr<Engine> engine;
+};
+
+TEST_F(RaceSaveFailureTest, AnImmutableCashStillShowsTheResultsSaysWhyAndLetsThePlayerLeave) {
+    SaveStore(folder).Save(1000, "Cash");
+    ImmutableKey files;
+    files.key = "Cash";
+    const AutoplayRace::Result result = race(files);
+    ASSERT_EQ(result.error, "");
+    EXPECT_EQ(result.saveError, "Save store: cannot save key 'Cash': Operation not permitted");
+
+    RaceManager& manager = *engine->FindObjectOfType<RaceManager>();
+    ASSERT_TRUE(manager.EndGamePanel->activeSelf());
+    Text* line = engine->FindIncludingInactive("Canvas/EndGamePanel/SaveError")->GetComponent<Text>();
+    EXPECT_EQ(line->text, "The game could not be saved: cannot save key 'Cash': Operation not permitted");
+    // The race counts for this session, and leaving goes to the next race as usual.
+    EXPECT_EQ(PlayerStats::Instance->Cash(), 1000 + result.prize);
+    EXPECT_EQ(PlayerStats::Instance->CurrentRaceRookie(), 1);
+    manager.ReturnToMenu();
+    engine->frame();
+    EXPECT_EQ(engine->scenes().activeSceneName(), "Menu_Choose_Race_Rookie");
+
+    // Once the file can be replaced again, the next start finishes the group from the journal.
+    engine.reset();
+    EXPECT_EQ(storedCash(), 1000);
+    { SaveJournal repair(folder, FileOps::system()); }
+    EXPECT_EQ(storedCash(), 1000 + result.prize);
+    EXPECT_EQ(SaveStore(folder).Load<std::int32_t>("CurrentRaceRookie"), 1);
+}
+
+TEST_F(RaceSaveFailureTest, AnAmateurRaceOnAFullDiskRunsToItsResults) {
+    // A profile that needs no write to start: the disk is full from the first frame on, and the
+    // points saved after every finisher of an Amateur race are refused one by one.
+    race(FileOps::system());
+    engine.reset();
+    autoplay.settings.championship = "amateur";
+    FullDisk full;
+    const AutoplayRace::Result result = race(full);
+    EXPECT_EQ(result.error, "");
+    EXPECT_EQ(result.cars.size(), 8u);
+    EXPECT_NE(result.saveError.find("No space left on device"), std::string::npos) << result.saveError;
+    EXPECT_TRUE(Log::contains(LogLevel::Error, "the points so far could not be saved"));
+    engine.reset();
+}
+
+TEST_F(RaceSaveFailureTest, ACashWithBytesAfterItsValueTakesThePrize) {
+    SaveStore(folder).Save(1000, "Cash");
+    std::vector<std::uint8_t> bytes = readBytes(folder / "Cash");
+    bytes.insert(bytes.end(), {0x41, 0x42, 0x43});
+    writeBytes(folder / "Cash", bytes);
+
+    seed = 6;  // the autopilot finishes fourth: a prize to pay
+    const AutoplayRace::Result result = race(FileOps::system());
+    ASSERT_EQ(result.error, "");
+    EXPECT_EQ(result.saveError, "");
+    ASSERT_GT(result.prize, 0) << "seed " << seed << " should pay a prize";
+    engine.reset();
+    EXPECT_EQ(storedCash(), 1000 + result.prize);
+    EXPECT_EQ(readBytes(folder / "Cash").size(), 16u);
+}
+
+}  // namespace
+}  // namespace dirtline::test
