@@ -107,7 +107,10 @@ TrackDescription TrackDescription::parse(const json& file) {
             d.problems.push_back(std::string(e.what()) + "; the default is used");
         }
     };
-    for (const auto& [key, value] : file.items()) {
+    // Plain names, not structured bindings: clang 14 does not let the lambdas below capture those.
+    for (const auto& item : file.items()) {
+        const std::string& key = item.key();
+        const json& value = item.value();
         const std::string& at = key;
         if (key == "points") {
             if (!value.is_array()) throw Error(at, "expected a list of [x, y, z]");
@@ -126,7 +129,9 @@ TrackDescription TrackDescription::parse(const json& file) {
             });
         } else if (key == "terrain") {
             if (!value.is_object()) throw Error(at, "expected an object");
-            for (const auto& [k, v] : value.items()) {
+            for (const auto& field : value.items()) {
+                const std::string& k = field.key();
+                const json& v = field.value();
                 if (k == "style") d.terrainStyle = text(v, at + ".style");
                 else if (k == "width") orDefault([&] { d.terrainWidth = positive(v, at + ".width", widestTerrain); });
                 else throw Error(at + "." + k, "unknown field");
@@ -147,7 +152,9 @@ TrackDescription TrackDescription::parse(const json& file) {
             orDefault([&] { d.waypointSpacing = positive(value, at, longestSpacing); });
         } else if (key == "grid") {
             if (!value.is_object()) throw Error(at, "expected an object");
-            for (const auto& [k, v] : value.items()) {
+            for (const auto& field : value.items()) {
+                const std::string& k = field.key();
+                const json& v = field.value();
                 if (k == "rows") orDefault([&] { d.gridRows = count(v, at + ".rows", 1, mostGridRows); });
                 else if (k == "firstRow") orDefault([&] { d.gridFirstRow = positive(v, at + ".firstRow", longestSpacing); });
                 else if (k == "rowSpacing")
