@@ -53,6 +53,8 @@ add_custom_target(dirtline_page ALL
 find_path(DIRTLINE_WEB_GTEST gtest/gtest.h PATHS ${prefix}/include NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
 if(DIRTLINE_WEB_GTEST)
   file(GLOB_RECURSE DIRTLINE_TEST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/*.cpp ${PROJECT_SOURCE_DIR}/tools/*.cpp)
+  # Not test sources: tests/build/ holds a file that must fail to compile, tests/data/ fixture trees.
+  list(FILTER DIRTLINE_TEST_SOURCES EXCLUDE REGEX "/tests/(build|data)/")
   list(FILTER DIRTLINE_TEST_SOURCES EXCLUDE REGEX "/tools/soundgen/")
   add_library(dirtline_tests_compiled OBJECT ${DIRTLINE_TEST_SOURCES})
   target_link_libraries(dirtline_tests_compiled PRIVATE dirtline_lib)

@@ -23,9 +23,12 @@ TEST(ComponentRegistry, ASecondTypeOfATakenNameIsRefusedAndTheFirstStays) {
     Log::clear();
     ComponentRegistry registry;
     EXPECT_TRUE(registry.add<Recorder>());
-    EXPECT_DEBUG_DEATH(EXPECT_FALSE(registry.add<SecondRecorder>()), "two component types registered under one name");
 #ifdef NDEBUG
+    EXPECT_FALSE(registry.add<SecondRecorder>());
     EXPECT_TRUE(Log::contains(LogLevel::Error, "a second component type named 'Recorder' is refused"));
+#elif GTEST_HAS_DEATH_TEST
+    // A debug build stops at the broken invariant instead.
+    EXPECT_DEATH(registry.add<SecondRecorder>(), "two component types registered under one name");
 #endif
     std::unique_ptr<Component> made = registry.create("Recorder");
     ASSERT_NE(made, nullptr);
