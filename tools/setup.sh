@@ -7,7 +7,8 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 packages=(build-essential cmake ninja-build pkg-config
   libsdl2-dev libbullet-dev libopenal-dev libglm-dev nlohmann-json3-dev libstb-dev libepoxy-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libgl1-mesa-dri libegl-dev libgles-dev fonts-dejavu-core
-  clang-14)
+  clang-14
+  strace)  # the save tests kill the game at chosen renames through strace
 # Only for the save store's fuzz target (tools/setup.sh --fuzz); clang-14 itself builds the tree a
 # second time in ./test, so that the code stays inside what that compiler accepts.
 fuzz_packages=(libclang-rt-14-dev)
