@@ -39,19 +39,6 @@ protected:
     BootRepairTest() : GameFixture("boot-repair") {}
     // The engine's save session uses the file operations until it ends, so it ends first.
     ~BootRepairTest() override { engine.reset(); }
-
-    Engine& bootOn(FileOps& files) {
-        engine.reset();
-        EngineConfig config;
-        config.persistentDataPath = saveFolder;
-        config.files = &files;
-        engine = std::make_unique<Engine>(config);
-        registerGameComponents(*engine);
-        EXPECT_TRUE(engine->scenes().loadNow("Preload"));
-        engine->runFrames(2);
-        EXPECT_EQ(engine->scenes().activeSceneName(), "Main_Menu");
-        return *engine;
-    }
 };
 
 TEST_F(BootRepairTest, AKeyThatIsNotARegularFileIsRefusedWithoutBlockingAndLeftAlone) {
@@ -88,7 +75,7 @@ TEST_F(BootRepairTest, AFileThatCannotBeReadKeepsItsBytesAndTheGameRunsOnTheDefa
     UnreadableKey files;
     files.key = "Cash";
     Log::clear();
-    bootOn(files);
+    boot(files);
     EXPECT_TRUE(Log::contains(LogLevel::Error, "\"Cash\" cannot be read (Save store: cannot open key 'Cash': "
                                                "Permission denied); the game goes on with the default in memory"));
     EXPECT_EQ(PlayerStats::Instance->Cash(), 1000);

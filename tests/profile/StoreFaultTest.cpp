@@ -70,19 +70,6 @@ protected:
     // The engine's save session uses the file operations until it ends, so it ends first.
     ~StoreFaultTest() override { engine.reset(); }
 
-    // GameFixture::boot, on the given file operations.
-    Engine& bootOn(FileOps& files) {
-        engine.reset();
-        EngineConfig config;
-        config.persistentDataPath = saveFolder;
-        config.files = &files;
-        engine = std::make_unique<Engine>(config);
-        registerGameComponents(*engine);
-        EXPECT_TRUE(engine->scenes().loadNow("Preload"));
-        engine->runFrames(2);
-        EXPECT_EQ(engine->scenes().activeSceneName(), "Main_Menu");
-        return *engine;
-    }
 
     // A profile with a value of every type off its default: the state no fault may lose.
     void playedProfile() {
@@ -130,7 +117,7 @@ TEST_F(StoreFaultTest, AFullDiskOrAReadOnlyFolderKeepsWhatIsOnDiskAndTheNextBoot
         faulty.fault = c.fault;
         faulty.bytesLeft = c.bytesLeft;
         faulty.failed = 0;
-        bootOn(faulty);
+        boot(faulty);
         // The menu's rewrite of the name failed and said so; the menu is usable all the same.
         EXPECT_TRUE(Log::contains(LogLevel::Error, c.reason));
         EXPECT_TRUE(playable());
@@ -151,7 +138,7 @@ TEST_F(StoreFaultTest, AFullDiskOrAReadOnlyFolderKeepsWhatIsOnDiskAndTheNextBoot
 
         faulty.fault = FaultyFiles::Fault::None;
         Log::clear();
-        bootOn(faulty);
+        boot(faulty);
         EXPECT_TRUE(Log::entries().empty()) << Log::entries().front().text;
         EXPECT_TRUE(playable());
         EXPECT_EQ(PlayerStats::Instance->Cash(), 4321);
@@ -221,7 +208,7 @@ TEST_F(StoreFaultTest, AFolderThatIsGoneOrCannotBeMadeIsReportedAndTheNextBootSt
     fs::remove_all(saveFolder);
     faulty.fault = FaultyFiles::Fault::NoFolders;
     Log::clear();
-    bootOn(faulty);
+    boot(faulty);
     EXPECT_TRUE(Log::contains(LogLevel::Error, "Profile: the defaults could not be saved (Save store: cannot save keys "));
     EXPECT_TRUE(Log::contains(LogLevel::Error, "'Cash'"));
     EXPECT_TRUE(Log::contains(LogLevel::Error, "cannot create folder " + saveFolder.string() + ": Permission denied"));
@@ -229,7 +216,7 @@ TEST_F(StoreFaultTest, AFolderThatIsGoneOrCannotBeMadeIsReportedAndTheNextBootSt
 
     faulty.fault = FaultyFiles::Fault::None;
     Log::clear();
-    bootOn(faulty);
+    boot(faulty);
     EXPECT_TRUE(Log::entries().empty()) << Log::entries().front().text;
     EXPECT_EQ(PlayerStats::Instance->Cash(), 1000);
     EXPECT_EQ(get<CanvasGroup>("Canvas/InputPanel").alpha, 1.0f);

@@ -15,18 +15,20 @@ class GameFixture : public ::testing::Test {
 protected:
     explicit GameFixture(const char* folder = "game") : saveFolder(freshFolder(folder)) { Log::clear(); }
 
-    // A new application start on the same save folder.
-    Engine& start() {
+    // A new application start on the same save folder, through the given file operations (which
+    // must outlive the engine) or the system's.
+    Engine& start(FileOps& files = FileOps::system()) {
         engine.reset();
         EngineConfig config;
         config.persistentDataPath = saveFolder;
+        config.files = &files;
         engine = std::make_unique<Engine>(config);
         registerGameComponents(*engine);
         return *engine;
     }
     // Starts the application at the boot scene and runs until the main menu has had its first frame.
-    Engine& boot() {
-        start();
+    Engine& boot(FileOps& files = FileOps::system()) {
+        start(files);
         EXPECT_TRUE(engine->scenes().loadNow("Preload"));
         engine->runFrames(2);
         EXPECT_EQ(engine->scenes().activeSceneName(), "Main_Menu");
