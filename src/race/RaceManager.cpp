@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "ai/VehicleAI.h"
 #include "cameras/CameraController.h"
 #include "platform/app/Engine.h"
 #include "platform/core/Log.h"
@@ -24,6 +23,7 @@
 #include "race/RaceResults.h"
 #include "race/VehicleInformation.h"
 #include "race/Waypoints.h"
+#include "vehicles/IAutoDriver.h"
 #include "vehicles/SolidController.h"
 
 namespace dirtline {
@@ -238,7 +238,7 @@ void RaceManager::InitTestMode() {
         lobby.AddPlayer({position++, information(*t).LobbyName, t->name(), false});
     }
     for (GameObject* t : TestBotPlayers) {
-        if (!t->GetComponent<BaseController>() || !t->GetComponent<VehicleAI>()) {
+        if (!t->GetComponent<BaseController>() || !t->GetComponent<IAutoDriver>()) {
             Log::warning(t->name() + " can't be instantiated for test mode. AI Test mode needs a prefab with a "
                                      "BaseController and VehicleAI Component.");
             continue;
@@ -279,7 +279,7 @@ void RaceManager::InitPlayers() {
             if (!t) throw std::runtime_error("RaceManager: no car template 'vehicles/" + record.VehicleName + "'");
             // Written into the template before the copy wakes, since a car decides when it is
             // enabled whether it is the player's and listens to the boost button.
-            if (auto* ai = t->GetComponent<VehicleAI>()) ai->Active = record.IsBot;
+            if (auto* ai = t->GetComponent<IAutoDriver>()) ai->SetDrivesTheCar(record.IsBot);
             GameObject& car = engine().Instantiate(*t, StartPositions[k], heading);
             SetPlayer(record.Position, car.GetComponent<BaseController>());
             car.setName(record.Name);
@@ -488,8 +488,8 @@ std::string RaceManager::DistinctName(const std::string& name, const std::vector
 BaseController* RaceManager::PlayerCar() const {
     for (const auto& [position, car] : _players)
         if (car) {
-            auto* ai = car->gameObject().GetComponent<VehicleAI>();
-            if (!ai || !ai->Active) return car;
+            auto* ai = car->gameObject().GetComponent<IAutoDriver>();
+            if (!ai || !ai->DrivesTheCar()) return car;
         }
     return nullptr;
 }
