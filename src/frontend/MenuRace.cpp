@@ -5,6 +5,7 @@
 
 #include "frontend/MenuSupport.h"
 #include "platform/app/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/tween/TweenSystem.h"
 #include "platform/ui/Button.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "race/Championships.h"
 #include "race/RaceResults.h"
 
 namespace dirtline {
@@ -38,6 +40,7 @@ void MenuRace::fields(FieldVisitor& v) {
     v("lockImages", lockImages);
     v("leftArrow", leftArrow);
     v("rightArrow", rightArrow);
+    v("title", title);
 }
 
 void MenuRace::operations(OperationTable& ops) {
@@ -72,6 +75,27 @@ TweenSystem& MenuRace::tweens() const { return engine().requireSystem<TweenSyste
 
 void MenuRace::slideTo(float x) {
     tweens().MoveAnchored(required(trackImgContainer, "trackImgContainer"), {x, stripY}, slideSeconds, Ease::InOutBack);
+}
+
+const Championships::Championship* MenuRace::shownChampionship() const {
+    const Championships& table = Championships::shipped();
+    if (const Championships::Championship* c = table.findByMenuScene(engine().scenes().activeSceneName())) return c;
+    return table.find(profile().championshipType);
+}
+
+void MenuRace::Awake() {
+    // Before any Start: each race card reads its track from its play button when it starts.
+    const Championships::Championship* championship = shownChampionship();
+    if (!championship) {
+        Log::error("MenuRace: the championship table has no championship for this menu; its races stay empty");
+        return;
+    }
+    if (title) title->text = championship->title;
+    for (std::size_t i = 0; i < playButtons.size() && i < championship->tracks.size(); ++i) {
+        if (!playButtons[i]) continue;
+        for (PersistentCall& call : playButtons[i]->onClick.persistentCalls)
+            if (call.operation == "LoadTrack") call.stringArgument = championship->tracks[i];
+    }
 }
 
 void MenuRace::Start() {
