@@ -51,7 +51,7 @@ ChampionshipInfo info(Championship c) {
     throw Failure("championship " + std::to_string(static_cast<int>(c)) + " is not in the championship table");
 }
 
-// The first whole number in a text ("Cash : 4500$", "$ 1200"), or 0 when it shows none.
+// The first whole number in a text ("Cash : 250$", "$ 1200"), or 0 when it shows none.
 int numberIn(const std::string& text) {
     std::size_t start = text.find_first_of("0123456789");
     if (start == std::string::npos) return 0;
