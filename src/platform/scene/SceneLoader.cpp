@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/app/Engine.h"
+#include "platform/scene/FieldOverrides.h"
 #include "platform/scene/Resources.h"
 
 namespace dirtline {
@@ -399,13 +400,15 @@ private:
             merged.contains("name") && merged["name"].is_string() ? merged["name"].get<std::string>() : "GameObject";
         const std::size_t firstPending = _pending.size();
         for (auto it = node.begin(); it != node.end(); ++it) {
-            if (it.key() == "template") continue;
+            if (it.key() == "template" || it.key() == "overrides") continue;
             json& slot = merged[it.key()];
             if ((it.key() == "components" || it.key() == "children") && slot.is_array() && it->is_array())
                 slot.insert(slot.end(), it->begin(), it->end());
             else
                 slot = *it;
         }
+        if (auto it = node.find("overrides"); it != node.end())
+            overridesFor(where + " (template '" + templatePath + "')").applyToObject(merged, *it);
         _expanding.push_back(templatePath);
         GameObject* o = build(_keep.emplace_back(std::move(merged)), parent, where + " (template '" + templatePath + "')");
         _expanding.pop_back();
@@ -415,6 +418,22 @@ private:
                 _pending[i].templateRoot = templateRoot;
             }
         return o;
+    }
+
+    FieldOverrides overridesFor(const std::string& where) {
+        return FieldOverrides(_source + ": " + where, [this](const json& d) { return nameOf(d); });
+    }
+
+    // The name an entry's object will get: its own, else its template's, else the default.
+    std::string nameOf(const json& description, int depth = 0) {
+        if (auto it = description.find("name"); it != description.end() && it->is_string())
+            return it->get<std::string>();
+        // The depth bound stops a template that includes itself; building it reports that.
+        if (auto it = description.find("template"); it != description.end() && it->is_string() && depth < 16) {
+            auto nested = _engine.resources().description(it->get<std::string>(), _source);
+            if (nested) return nameOf(nested->at("object"), depth + 1);
+        }
+        return "GameObject";
     }
 
     void addComponent(GameObject& o, const json& c, const std::string& context) {

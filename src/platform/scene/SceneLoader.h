@@ -12,6 +12,8 @@
 // data/resources/ as part of the file: the entry's other keys replace the template's (name, pose,
 // tag, layer, active) or add to them (components, children), and references resolve by path in
 // both directions; inside the template, paths under its own root name find its own objects.
+// The entry's "overrides" change fields of the template's components for this copy only (see
+// FieldOverrides.h); the shared template keeps its values.
 #include <filesystem>
 #include <string>
 #include <vector>
