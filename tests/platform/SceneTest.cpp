@@ -185,6 +185,25 @@ TEST_F(SceneTest, AFaultyOverrideNamesFileEntryAndKeyAndTheCopyStillLoads) {
     EXPECT_EQ(recorder("Left")->value, 10);  // the faulty copy does not spoil the good one
 }
 
+TEST_F(SceneTest, ASceneBuiltOnABaseSceneTakesItsOverridesAndAddsItsOwnObjects) {
+    ASSERT_TRUE(engine.scenes().loadNow("FromBase"));
+    EXPECT_EQ(engine.Find("Floor")->GetComponent<Recorder>()->value, 2);
+    EXPECT_EQ(engine.Find("Crate/Lid")->GetComponent<Recorder>()->value, 6);  // through the crate's template
+    EXPECT_EQ(engine.Find("Crate")->GetComponent<Holder>()->target, engine.Find("Crate/Lid"));
+    EXPECT_EQ(engine.Find("Watcher")->GetComponent<Holder>()->target, engine.Find("Extra"));
+    for (const std::string& expected : std::vector<std::string>{
+             "FromBase.json: override ':Recorder': the path must start at one of the scene's objects",
+             "FromBase.json: override 'Ceiling:Recorder': no object at path 'Ceiling'",
+         })
+        EXPECT_TRUE(Log::contains(LogLevel::Error, expected)) << expected;
+
+    Log::clear();
+    ASSERT_TRUE(engine.scenes().loadNow("BadBase"));
+    EXPECT_TRUE(Log::contains(LogLevel::Error, "BadBase.json: base scene 'things/Crate' must hold an \"objects\" list"));
+    EXPECT_NE(engine.Find("Alone"), nullptr);
+    EXPECT_EQ(engine.Find("Crate"), nullptr);
+}
+
 TEST_F(SceneTest, TemplatesAreSharedNeverLiveAndCopiedOnInstantiate) {
     GameObject* crate = engine.resources().Load("things/Crate");
     ASSERT_NE(crate, nullptr);

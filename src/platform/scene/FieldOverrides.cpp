@@ -9,7 +9,7 @@ namespace {
 
 using nlohmann::json;
 
-json* childNamed(json& parent, const std::string& name, const FieldOverrides::NameOf& nameOf) {
+json* childNamed(json& parent, const std::string& name, const FieldOverrides::TemplateLookup& lookup) {
     json* list = &parent;
     if (parent.is_object()) {
         auto it = parent.find("children");
@@ -17,11 +17,26 @@ json* childNamed(json& parent, const std::string& name, const FieldOverrides::Na
         list = &*it;
     }
     for (json& child : *list)
-        if (child.is_object() && nameOf(child) == name) return &child;
+        if (child.is_object() && FieldOverrides::nameOf(child, lookup) == name) return &child;
     return nullptr;
 }
 
 }  // namespace
+
+std::string FieldOverrides::nameOf(const json& description, const TemplateLookup& lookup) {
+    const json* at = &description;
+    std::shared_ptr<const json> held;  // keeps the template `at` points into
+    // The bound stops a template that names itself as its root; building it reports that.
+    for (int depth = 0; depth < 16; ++depth) {
+        if (auto it = at->find("name"); it != at->end() && it->is_string()) return it->get<std::string>();
+        auto it = at->find("template");
+        if (it == at->end() || !it->is_string()) break;
+        held = lookup(it->get<std::string>());
+        if (!held) break;
+        at = &held->at("object");
+    }
+    return "GameObject";
+}
 
 void FieldOverrides::applyToObject(json& object, const json& overrides) const {
     if (!overrides.is_object()) {
@@ -77,7 +92,7 @@ void FieldOverrides::applyOne(json& start, bool startIsList, const std::string& 
         const std::size_t slash = rest.find('/');
         const std::string name = rest.substr(0, slash);
         rest = slash == std::string::npos ? std::string() : rest.substr(slash + 1);
-        at = childNamed(at ? *at : start, name, _nameOf);
+        at = childNamed(at ? *at : start, name, _lookup);
         if (!at) {
             error(key, "no object at path '" + path + "'");
             return;

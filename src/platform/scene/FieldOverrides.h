@@ -7,6 +7,7 @@
 // template hands the rest of the key on to that entry, so overrides reach into nested templates.
 // Every fault is one logged line naming the context and the key; the key is then skipped.
 #include <functional>
+#include <memory>
 #include <string>
 
 #include <nlohmann/json_fwd.hpp>
@@ -15,10 +16,15 @@ namespace dirtline {
 
 class FieldOverrides {
 public:
-    // The name an object description goes by; entries built from a template may take it from there.
-    using NameOf = std::function<std::string(const nlohmann::json& description)>;
+    // A template's file by path, or null; an entry built from a template without a name of its own
+    // goes by its template's root name.
+    using TemplateLookup = std::function<std::shared_ptr<const nlohmann::json>(const std::string& path)>;
 
-    FieldOverrides(std::string context, NameOf nameOf) : _context(std::move(context)), _nameOf(std::move(nameOf)) {}
+    FieldOverrides(std::string context, TemplateLookup lookup)
+        : _context(std::move(context)), _lookup(std::move(lookup)) {}
+
+    // The name the object built from `description` will get.
+    static std::string nameOf(const nlohmann::json& description, const TemplateLookup& lookup);
 
     // Paths start below `object`.
     void applyToObject(nlohmann::json& object, const nlohmann::json& overrides) const;
@@ -30,7 +36,7 @@ private:
     void error(const std::string& key, const std::string& message) const;
 
     std::string _context;
-    NameOf _nameOf;
+    TemplateLookup _lookup;
 };
 
 }  // namespace dirtline

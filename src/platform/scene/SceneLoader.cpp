@@ -421,19 +421,8 @@ private:
     }
 
     FieldOverrides overridesFor(const std::string& where) {
-        return FieldOverrides(_source + ": " + where, [this](const json& d) { return nameOf(d); });
-    }
-
-    // The name an entry's object will get: its own, else its template's, else the default.
-    std::string nameOf(const json& description, int depth = 0) {
-        if (auto it = description.find("name"); it != description.end() && it->is_string())
-            return it->get<std::string>();
-        // The depth bound stops a template that includes itself; building it reports that.
-        if (auto it = description.find("template"); it != description.end() && it->is_string() && depth < 16) {
-            auto nested = _engine.resources().description(it->get<std::string>(), _source);
-            if (nested) return nameOf(nested->at("object"), depth + 1);
-        }
-        return "GameObject";
+        return FieldOverrides(_source + ": " + where,
+                              [this](const std::string& path) { return _engine.resources().description(path, _source); });
     }
 
     void addComponent(GameObject& o, const json& c, const std::string& context) {
@@ -534,6 +523,30 @@ bool SceneLoader::parseFile(const std::filesystem::path& file, nlohmann::json& o
     return true;
 }
 
+json SceneLoader::sceneObjects(const std::filesystem::path& dataDir, const json& file, const std::string& source) {
+    json objects = json::array();
+    if (!file.is_object()) return objects;
+    if (auto it = file.find("base"); it != file.end()) {
+        if (!it->is_string())
+            Log::error(source + ": 'base' must be a string");
+        else if (auto base = Resources::read(dataDir, it->get<std::string>(), source, true))
+            objects = base->at("objects");
+    }
+    if (auto it = file.find("objects"); it != file.end()) {
+        if (!it->is_array())
+            Log::error(source + ": 'objects' must be an array");
+        else
+            objects.insert(objects.end(), it->begin(), it->end());
+    }
+    if (auto it = file.find("overrides"); it != file.end()) {
+        FieldOverrides overrides(source, [&](const std::string& path) {
+            return Resources::read(dataDir, path, source, false);
+        });
+        overrides.applyToObjects(objects, *it);
+    }
+    return objects;
+}
+
 std::vector<GameObject*> SceneLoader::loadJson(Engine& engine, const json& file, const std::string& source,
                                                bool asTemplate) {
     std::vector<GameObject*> roots;
@@ -542,20 +555,17 @@ std::vector<GameObject*> SceneLoader::loadJson(Engine& engine, const json& file,
         Log::error(source + ": expected a JSON object at the top");
         return roots;
     }
+    static const std::set<std::string, std::less<>> known{"objects", "object", "base", "overrides"};
     for (auto it = file.begin(); it != file.end(); ++it)
-        if (it.key() != "objects" && it.key() != "object") Log::error(source + ": unknown key '" + it.key() + "'");
+        if (!known.count(it.key())) Log::error(source + ": unknown key '" + it.key() + "'");
     if (auto it = file.find("object"); it != file.end()) {
         if (GameObject* o = builder.build(*it, nullptr, "object")) roots.push_back(o);
     }
-    if (auto it = file.find("objects"); it != file.end()) {
-        if (!it->is_array()) {
-            Log::error(source + ": 'objects' must be an array");
-        } else {
-            std::size_t i = 0;
-            for (const json& node : *it)
-                if (GameObject* o = builder.build(node, nullptr, "object " + std::to_string(i++))) roots.push_back(o);
-        }
-    }
+    // The builder's pending fields point into these descriptions until applyFields.
+    const json objects = sceneObjects(engine.config().dataDir, file, source);
+    std::size_t i = 0;
+    for (const json& node : objects)
+        if (GameObject* o = builder.build(node, nullptr, "object " + std::to_string(i++))) roots.push_back(o);
     builder.applyFields(roots);
     return roots;
 }
