@@ -8,6 +8,7 @@
 #include "frontend/MainMenu.h"
 #include "platform/anim/Animator.h"
 #include "platform/render/RenderQuality.h"
+#include "platform/scene/SceneLoader.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/EventSystem.h"
@@ -93,7 +94,7 @@ TEST_F(MainMenuTest, TheRefusedNamesAreEveryRaceScenesOpponents) {
     for (const std::string& scene : engine->scenes().sceneNames()) {
         std::ifstream in(std::filesystem::path(DIRTLINE_SOURCE_DATA_DIR) / "scenes" / (scene + ".json"));
         const nlohmann::json file = nlohmann::json::parse(in, nullptr, true, true);
-        for (const nlohmann::json& object : file["objects"])
+        for (const nlohmann::json& object : SceneLoader::sceneObjects(DIRTLINE_SOURCE_DATA_DIR, file, scene))
             for (const nlohmann::json& component : object.value("components", nlohmann::json::array()))
                 if (component.value("type", "") == "RaceManager" && component.contains("opponentNames")) {
                     ++races;
