@@ -41,6 +41,7 @@ void MenuRace::fields(FieldVisitor& v) {
     v("leftArrow", leftArrow);
     v("rightArrow", rightArrow);
     v("title", title);
+    v("championship", championship);
 }
 
 void MenuRace::operations(OperationTable& ops) {
@@ -79,22 +80,22 @@ void MenuRace::slideTo(float x) {
 
 const Championships::Championship* MenuRace::shownChampionship() const {
     const Championships& table = Championships::shipped();
-    if (const Championships::Championship* c = table.findByMenuScene(engine().scenes().activeSceneName())) return c;
-    return table.find(profile().championshipType);
+    return championship.empty() ? table.find(profile().championshipType) : table.findByName(championship);
 }
 
 void MenuRace::Awake() {
     // Before any Start: each race card reads its track from its play button when it starts.
-    const Championships::Championship* championship = shownChampionship();
-    if (!championship) {
-        Log::error("MenuRace: the championship table has no championship for this menu; its races stay empty");
+    const Championships::Championship* shown = shownChampionship();
+    if (!shown) {
+        Log::error("MenuRace: the championship table has no championship \"" + championship +
+                   "\" (field 'championship'); the menu's races stay empty");
         return;
     }
-    if (title) title->text = championship->title;
-    for (std::size_t i = 0; i < playButtons.size() && i < championship->tracks.size(); ++i) {
+    if (title) title->text = shown->title;
+    for (std::size_t i = 0; i < playButtons.size() && i < shown->tracks.size(); ++i) {
         if (!playButtons[i]) continue;
         for (PersistentCall& call : playButtons[i]->onClick.persistentCalls)
-            if (call.operation == "LoadTrack") call.stringArgument = championship->tracks[i];
+            if (call.operation == "LoadTrack") call.stringArgument = shown->tracks[i];
     }
 }
 

@@ -9,8 +9,8 @@
 // browse further (left on the first race, right on the last) is hidden rather than dead.
 //
 // The races themselves come from the championship table: in its Awake the menu gives each play
-// button the track scene of its race and sets the title, for the championship whose menu scene
-// is showing (or, in a scene the table does not name, the profile's championship).
+// button the track scene of its race and sets the title, for the championship the scene names in
+// `championship` (empty: the profile's championship).
 //
 // A championship whose seven races have all been run (the results were left by closing the game
 // rather than by the back button) has no race to offer: the menu goes on to the trophy room.
@@ -57,6 +57,7 @@ public:
     GameObject* leftArrow = nullptr;
     GameObject* rightArrow = nullptr;
     Text* title = nullptr;
+    std::string championship;  // a name from the championship table
 
     void fields(FieldVisitor& v) override;
     void operations(OperationTable& ops) override;

@@ -157,6 +157,12 @@ const Championships::Championship* Championships::findByMenuScene(std::string_vi
     return nullptr;
 }
 
+const Championships::Championship* Championships::findByName(std::string_view name) const {
+    for (const Championship& c : _championships)
+        if (c.name == name) return &c;
+    return nullptr;
+}
+
 std::optional<PlayerStats::TrackName> Championships::trackValue(std::string_view name) const {
     auto it = std::find(_trackNames.begin(), _trackNames.end(), name);
     if (it == _trackNames.end()) return std::nullopt;

@@ -59,6 +59,7 @@ public:
     // By the profile's championship number; null outside the table.
     const Championship* find(PlayerStats::ChampionshipType type) const;
     const Championship* findByMenuScene(std::string_view scene) const;
+    const Championship* findByName(std::string_view name) const;
     const std::vector<Championship>& all() const { return _championships; }
 
     // The stored number of a track name, and the name of a stored number.
