@@ -6,7 +6,9 @@
 //
 // A file that cannot be read, or holds a field of the wrong kind, a wrong count of tracks or a
 // track the track list does not name, is logged as one error naming the file and the field, and
-// the table is then empty: the game runs with no championship rather than with half of one.
+// the table is then empty: the game runs with no championship rather than with half of one (the
+// main menu's championship buttons do nothing; a race or menu scene opened directly logs what it
+// lacks and offers no race).
 #include <cstdint>
 #include <filesystem>
 #include <optional>

@@ -213,6 +213,18 @@ TEST_F(MenuRaceTest, EachMenuShowsItsChampionshipsTitleAndSevenTracksFromTheTabl
     EXPECT_EQ(engine->scenes().activeSceneName(), "Canada");
 }
 
+TEST_F(MenuRaceTest, AMenuNamingNoChampionshipOfTheTableSaysSoAndGivesNoRaceATrack) {
+    enterMenu("Menu_Choose_Race_Rookie");
+    for (int race = 0; race < 7; ++race)
+        for (PersistentCall& call : get<Button>(playButton(race)).onClick.persistentCalls) call.stringArgument.clear();
+    menu().championship = "Junior";
+    Log::clear();
+    menu().Awake();
+    EXPECT_TRUE(Log::contains(LogLevel::Error, "no championship \"Junior\" (field 'championship')"));
+    for (int race = 0; race < 7; ++race) EXPECT_EQ(RacePicture::TrackSceneOf(get<Button>(playButton(race))), "");
+    Log::clear();
+}
+
 TEST_F(MenuRaceTest, AChampionshipWithAllSevenRacesRunGoesOnToTheTrophyRoom) {
     // The results of the seventh race were left by closing the game, not by the back button.
     store().Save(std::int32_t{7}, "CurrentRaceRookie");
