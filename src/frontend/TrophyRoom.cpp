@@ -8,7 +8,6 @@
 #include "platform/ui/Text.h"
 #include "platform/core/Log.h"
 #include "profile/SaveGroup.h"
-#include "race/Championships.h"
 #include "race/RaceResults.h"
 
 namespace dirtline {
