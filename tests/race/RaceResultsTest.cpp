@@ -47,8 +47,10 @@ TEST_F(RaceResultsTest, TheFirstFourPlacesPayLessFurtherDownAndMoreInEachHigherC
             above = prize->cash;
             if (below[place - 1]) EXPECT_GT(prize->cash, below[place - 1]->cash) << place;
             below[place - 1] = prize;
-            // The texts say the place and show the cash that is paid.
-            EXPECT_EQ(prize->finalPosText.rfind(std::string("Finished ") + ordinals[place - 1], 0), 0u) << prize->finalPosText;
+            // The texts say the place and show the cash that is paid; the Amateur winner's text
+            // has always ended with a blank.
+            const std::string blank = c == Championship::Amateur && place == 1 ? " " : "";
+            EXPECT_EQ(prize->finalPosText, std::string("Finished ") + ordinals[place - 1] + blank);
             EXPECT_EQ(prize->moneyEarnedText, "Cash : " + std::to_string(prize->cash) + "$");
         }
         for (int place : {0, -1, 5, 8, 9}) EXPECT_FALSE(RaceResults::PrizeFor(c, place)) << place;
