@@ -17,6 +17,7 @@
 #include "profile/PlayerStats.h"
 #include "profile/SaveGroup.h"
 #include "race/CarTuning.h"
+#include "race/Championships.h"
 #include "race/Level1Track1.h"
 #include "race/LocalLobbyManager.h"
 #include "race/RaceRanking.h"
@@ -46,6 +47,12 @@ VehicleInformation& information(const GameObject& car) {
     auto* info = car.GetComponent<VehicleInformation>();
     if (!info) throw std::runtime_error("RaceManager: '" + car.name() + "' has no VehicleInformation");
     return *info;
+}
+
+const Championships::Championship& championshipOf(const PlayerStats& stats) {
+    const Championships::Championship* c = Championships::shipped().find(stats.championshipType);
+    if (!c) throw std::runtime_error("RaceManager: the profile's championship is not in the championship table");
+    return *c;
 }
 
 const std::vector<int>& speeds(const Level1Track1* table, const char* field) {
@@ -177,27 +184,17 @@ void RaceManager::InitTestMode() {
     _antiAliasing = stats.UseAA() == 1 ? AntiAliasing::FastApproximate : AntiAliasing::None;
     for (Camera* camera : engine().FindObjectsOfType<Camera>()) camera->antiAliasing = _antiAliasing;
 
+    // Each championship has its own speed table in the scene; the data file adds its range to it.
+    const Level1Track1* const tables[] = {level1Track1, level2CarStats, level3CarStats};
+    const char* const tableFields[] = {"level1Track1", "level2CarStats", "level3CarStats"};
+
     ShuffleArray(TestBotPlayers);
     for (std::size_t i = 0; i < TestBotPlayers.size(); ++i) {
         GameObject& bot = *TestBotPlayers[i];
-        int speed = 0;
-        switch (stats.championshipType) {
-        case Championship::Rookie: {
-            int s = speeds(level1Track1, "level1Track1")[0];
-            speed = Random::Range(s, s + 4);
-            break;
-        }
-        case Championship::Amateur: {
-            int s = speeds(level2CarStats, "level2CarStats")[0];
-            speed = Random::Range(s + 10, s + 14);
-            break;
-        }
-        case Championship::Professional: {
-            int s = speeds(level3CarStats, "level3CarStats")[0];
-            speed = Random::Range(s + 15, s + 19);
-            break;
-        }
-        }
+        const Championships::Championship& championship = championshipOf(stats);
+        const auto c = static_cast<std::size_t>(stats.championshipType);  // 0 to 2: the table holds three
+        const int s = speeds(tables[c], tableFields[c])[0];
+        const int speed = Random::Range(s + championship.opponentSpeedFrom, s + championship.opponentSpeedTo);
         if (auto* solid = bot.GetComponent<SolidController>()) solid->EngineForce = static_cast<float>(speed);
         information(bot).LobbyName = opponentNames.at(i);
     }

@@ -8,6 +8,7 @@
 #include "frontend/MainMenu.h"
 #include "platform/anim/Animator.h"
 #include "platform/render/RenderQuality.h"
+#include "platform/scene/SceneLoader.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/EventSystem.h"
@@ -93,7 +94,7 @@ TEST_F(MainMenuTest, TheRefusedNamesAreEveryRaceScenesOpponents) {
     for (const std::string& scene : engine->scenes().sceneNames()) {
         std::ifstream in(std::filesystem::path(DIRTLINE_SOURCE_DATA_DIR) / "scenes" / (scene + ".json"));
         const nlohmann::json file = nlohmann::json::parse(in, nullptr, true, true);
-        for (const nlohmann::json& object : file["objects"])
+        for (const nlohmann::json& object : SceneLoader::sceneObjects(DIRTLINE_SOURCE_DATA_DIR, file, scene))
             for (const nlohmann::json& component : object.value("components", nlohmann::json::array()))
                 if (component.value("type", "") == "RaceManager" && component.contains("opponentNames")) {
                     ++races;
@@ -218,18 +219,17 @@ TEST_F(MainMenuTest, LoadLevelRecordsTheChampionshipAndItsFirstTrackOnlyAtTheSta
         const char* counterKey;
         std::int32_t counter;
         PlayerStats::ChampionshipType championship;
-        PlayerStats::TrackName track;
+        std::int32_t track;
     };
     using C = PlayerStats::ChampionshipType;
-    using T = PlayerStats::TrackName;
-    for (const Case& c : {Case{"Menu_Choose_Race_Rookie", "CurrentRaceRookie", 0, C::Rookie, T::Canada},
-                          Case{"Menu_Choose_Race_Amateur", "CurrentRaceAmateur", 0, C::Amateur, T::Portugal},
-                          Case{"Menu_Choose_Race_Amateur", "CurrentRaceAmateur", 3, C::Amateur, T::Brazil},
-                          Case{"Menu_Choose_Race_Pro", "CurrentRacePro", 0, C::Professional, T::Japan},
-                          Case{"Menu_Choose_Race_Pro", "CurrentRacePro", 6, C::Professional, T::Brazil}}) {
+    for (const Case& c : {Case{"Menu_Choose_Race_Rookie", "CurrentRaceRookie", 0, C::Rookie, trackNumber("Canada")},
+                          Case{"Menu_Choose_Race_Amateur", "CurrentRaceAmateur", 0, C::Amateur, trackNumber("Portugal")},
+                          Case{"Menu_Choose_Race_Amateur", "CurrentRaceAmateur", 3, C::Amateur, trackNumber("Brazil")},
+                          Case{"Menu_Choose_Race_Pro", "CurrentRacePro", 0, C::Professional, trackNumber("Japan")},
+                          Case{"Menu_Choose_Race_Pro", "CurrentRacePro", 6, C::Professional, trackNumber("Brazil")}}) {
         store().Save(c.counter, c.counterKey);
         boot();
-        PlayerStats::Instance->trackName = T::Brazil;
+        PlayerStats::Instance->trackName = trackNumber("Brazil");
         engine->FindObjectOfType<MainMenu>()->LoadLevel(c.scene);
         engine->frame();
         EXPECT_EQ(engine->scenes().activeSceneName(), c.scene);

@@ -141,6 +141,69 @@ TEST_F(SceneTest, ASceneObjectMadeFromATemplateTakesTheEntrysKeysOnTop) {
     EXPECT_NE(engine.Find("Loop"), nullptr);
 }
 
+TEST_F(SceneTest, OverridesChangeOneCopysFieldsDownToNestedTemplatesAndLeaveTheTemplateAlone) {
+    ASSERT_TRUE(engine.scenes().loadNow("Overridden"));
+    auto recorder = [&](const char* path) { return engine.Find(path)->GetComponent<Recorder>(); };
+    EXPECT_EQ(recorder("Left")->value, 10);
+    EXPECT_EQ(recorder("Left")->label, "shelf");  // fields not named keep the template's
+    auto* board = engine.Find("Left/Board")->GetComponent<Holder>();
+    EXPECT_EQ(board->numbers, std::vector<int>{7});  // a list goes whole
+    EXPECT_EQ(board->speed, 2.0f);
+    EXPECT_EQ(board->target, engine.Find("Left/Board/Nail"));  // a field the template left out
+    EXPECT_EQ(recorder("Left/Board/Nail")->label, "set");
+    EXPECT_FALSE(recorder("Left/Board/Nail")->enabled());
+    EXPECT_EQ(recorder("Left/Crate/Lid")->value, 5);
+
+    EXPECT_EQ(recorder("Right")->value, 1);
+    EXPECT_EQ(engine.Find("Right/Board")->GetComponent<Holder>()->numbers, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(recorder("Right/Crate/Lid")->value, 1);
+    GameObject* shared = engine.resources().Load("things/Shelf");
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(shared->GetComponent<Recorder>()->value, 1);
+    EXPECT_EQ(shared->transform().Find("Crate/Lid")->gameObject().GetComponent<Recorder>()->value, 1);
+}
+
+TEST_F(SceneTest, AFaultyOverrideNamesFileEntryAndKeyAndTheCopyStillLoads) {
+    ASSERT_TRUE(engine.scenes().loadNow("Overridden"));
+    const std::string entry = "Overridden.json: object 2 (template 'things/Shelf'): override ";
+    for (const std::string& expected : std::vector<std::string>{
+             entry + "'Nowhere:Recorder': no object at path 'Nowhere'",
+             entry + "'Board/Nail:Holder': no Holder component on 'Board/Nail'",
+             entry + "'Board:Recorder': the value must be an object of fields, got number",
+             entry + "'Twins:Recorder': 2 Recorder components on 'Twins'; an override needs exactly one",
+             entry + "'Board': a key is an object path, ':' and a component type",
+             // handed on to the nested crate, which names its own entry
+             "(template 'things/Crate'): override 'Hinge:Recorder': no object at path 'Hinge'",
+             "Overridden.json: object 'Faulty/Board/Nail', component Recorder: unknown field 'lable'",
+         })
+        EXPECT_TRUE(Log::contains(LogLevel::Error, expected)) << expected;
+    auto recorder = [&](const char* path) { return engine.Find(path)->GetComponent<Recorder>(); };
+    EXPECT_EQ(recorder("Faulty")->value, 1);
+    EXPECT_EQ(recorder("Faulty/Board")->value, 2);
+    EXPECT_EQ(recorder("Faulty/Board/Nail")->value, 3);
+    EXPECT_EQ(recorder("Faulty/Crate/Lid")->value, 1);
+    EXPECT_EQ(recorder("Left")->value, 10);  // the faulty copy does not spoil the good one
+}
+
+TEST_F(SceneTest, ASceneBuiltOnABaseSceneTakesItsOverridesAndAddsItsOwnObjects) {
+    ASSERT_TRUE(engine.scenes().loadNow("FromBase"));
+    EXPECT_EQ(engine.Find("Floor")->GetComponent<Recorder>()->value, 2);
+    EXPECT_EQ(engine.Find("Crate/Lid")->GetComponent<Recorder>()->value, 6);  // through the crate's template
+    EXPECT_EQ(engine.Find("Crate")->GetComponent<Holder>()->target, engine.Find("Crate/Lid"));
+    EXPECT_EQ(engine.Find("Watcher")->GetComponent<Holder>()->target, engine.Find("Extra"));
+    for (const std::string& expected : std::vector<std::string>{
+             "FromBase.json: override ':Recorder': the path must start at one of the scene's objects",
+             "FromBase.json: override 'Ceiling:Recorder': no object at path 'Ceiling'",
+         })
+        EXPECT_TRUE(Log::contains(LogLevel::Error, expected)) << expected;
+
+    Log::clear();
+    ASSERT_TRUE(engine.scenes().loadNow("BadBase"));
+    EXPECT_TRUE(Log::contains(LogLevel::Error, "BadBase.json: base scene 'things/Crate' must hold an \"objects\" list"));
+    EXPECT_NE(engine.Find("Alone"), nullptr);
+    EXPECT_EQ(engine.Find("Crate"), nullptr);
+}
+
 TEST_F(SceneTest, TemplatesAreSharedNeverLiveAndCopiedOnInstantiate) {
     GameObject* crate = engine.resources().Load("things/Crate");
     ASSERT_NE(crate, nullptr);

@@ -36,24 +36,40 @@ void Resources::adopt(std::unique_ptr<GameObject> object) { _owned.push_back(std
 
 std::shared_ptr<const nlohmann::json> Resources::description(std::string_view path, const std::string& where) {
     if (auto it = _descriptions.find(path); it != _descriptions.end()) return it->second;
+    auto json = read(_engine.config().dataDir, path, where, false);
+    if (json) _descriptions.emplace(std::string(path), json);
+    return json;
+}
+
+std::shared_ptr<const nlohmann::json> Resources::read(const std::filesystem::path& dataDir, std::string_view path,
+                                                      const std::string& where, bool baseScene) {
+    const char* kind = baseScene ? "base scene" : "template";
     if (!isPlainPath(path)) {
-        Log::error(where + ": refused template path '" + std::string(path) + "'");
+        Log::error(where + ": refused " + kind + " path '" + std::string(path) + "'");
         return nullptr;
     }
-    std::filesystem::path file = _engine.config().dataDir / "resources" / (std::string(path) + ".json");
+    std::filesystem::path file = dataDir / "resources" / (std::string(path) + ".json");
     if (!std::filesystem::is_regular_file(file)) {
-        Log::error(where + ": no template '" + std::string(path) + "' (" + file.string() + ")");
+        Log::error(where + ": no " + kind + " '" + std::string(path) + "' (" + file.string() + ")");
         return nullptr;
     }
     auto json = std::make_shared<nlohmann::json>();
     if (!SceneLoader::parseFile(file, *json)) return nullptr;
+    if (baseScene) {
+        auto objects = json->find("objects");
+        if (!json->is_object() || objects == json->end() || !objects->is_array() || json->size() != 1) {
+            Log::error(where + ": base scene '" + std::string(path) + "' must hold an \"objects\" list and nothing else (" +
+                       file.string() + ")");
+            return nullptr;
+        }
+        return json;
+    }
     auto object = json->find("object");
     if (!json->is_object() || object == json->end() || !object->is_object()) {
         Log::error(where + ": template '" + std::string(path) + "' must hold exactly one root object (" +
                    file.string() + ")");
         return nullptr;
     }
-    _descriptions.emplace(std::string(path), json);
     return json;
 }
 

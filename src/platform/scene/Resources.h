@@ -2,6 +2,7 @@
 // Object templates in data/resources/, found by path ("vehicles/" + name). A template is loaded
 // once and shared: tuning written into it reaches every later copy. Templates receive no
 // lifecycle calls; Engine::Instantiate makes live copies.
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -25,6 +26,11 @@ public:
     // The parsed file of a template ({"object": {...}}), for scene entries that build their object
     // from it; null (logged, naming `where`) when the path is refused or the file is missing or bad.
     std::shared_ptr<const nlohmann::json> description(std::string_view path, const std::string& where);
+    // Reads data/resources/<path>.json under `dataDir` without keeping it: a template
+    // ({"object": {...}}) or, with `baseScene`, a base scene ({"objects": [...]}) that scene files
+    // build on. Null, logged naming `where`, when the path is refused or the file missing or bad.
+    static std::shared_ptr<const nlohmann::json> read(const std::filesystem::path& dataDir, std::string_view path,
+                                                      const std::string& where, bool baseScene);
     // Every object of a template tree, to keep them alive.
     void adopt(std::unique_ptr<GameObject> object);
 

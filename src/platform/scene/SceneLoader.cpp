@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/app/Engine.h"
+#include "platform/scene/FieldOverrides.h"
 #include "platform/scene/Resources.h"
 
 namespace dirtline {
@@ -399,13 +400,15 @@ private:
             merged.contains("name") && merged["name"].is_string() ? merged["name"].get<std::string>() : "GameObject";
         const std::size_t firstPending = _pending.size();
         for (auto it = node.begin(); it != node.end(); ++it) {
-            if (it.key() == "template") continue;
+            if (it.key() == "template" || it.key() == "overrides") continue;
             json& slot = merged[it.key()];
             if ((it.key() == "components" || it.key() == "children") && slot.is_array() && it->is_array())
                 slot.insert(slot.end(), it->begin(), it->end());
             else
                 slot = *it;
         }
+        if (auto it = node.find("overrides"); it != node.end())
+            overridesFor(where + " (template '" + templatePath + "')").applyToObject(merged, *it);
         _expanding.push_back(templatePath);
         GameObject* o = build(_keep.emplace_back(std::move(merged)), parent, where + " (template '" + templatePath + "')");
         _expanding.pop_back();
@@ -415,6 +418,11 @@ private:
                 _pending[i].templateRoot = templateRoot;
             }
         return o;
+    }
+
+    FieldOverrides overridesFor(const std::string& where) {
+        return FieldOverrides(_source + ": " + where,
+                              [this](const std::string& path) { return _engine.resources().description(path, _source); });
     }
 
     void addComponent(GameObject& o, const json& c, const std::string& context) {
@@ -515,6 +523,30 @@ bool SceneLoader::parseFile(const std::filesystem::path& file, nlohmann::json& o
     return true;
 }
 
+json SceneLoader::sceneObjects(const std::filesystem::path& dataDir, const json& file, const std::string& source) {
+    json objects = json::array();
+    if (!file.is_object()) return objects;
+    if (auto it = file.find("base"); it != file.end()) {
+        if (!it->is_string())
+            Log::error(source + ": 'base' must be a string");
+        else if (auto base = Resources::read(dataDir, it->get<std::string>(), source, true))
+            objects = base->at("objects");
+    }
+    if (auto it = file.find("objects"); it != file.end()) {
+        if (!it->is_array())
+            Log::error(source + ": 'objects' must be an array");
+        else
+            objects.insert(objects.end(), it->begin(), it->end());
+    }
+    if (auto it = file.find("overrides"); it != file.end()) {
+        FieldOverrides overrides(source, [&](const std::string& path) {
+            return Resources::read(dataDir, path, source, false);
+        });
+        overrides.applyToObjects(objects, *it);
+    }
+    return objects;
+}
+
 std::vector<GameObject*> SceneLoader::loadJson(Engine& engine, const json& file, const std::string& source,
                                                bool asTemplate) {
     std::vector<GameObject*> roots;
@@ -523,20 +555,17 @@ std::vector<GameObject*> SceneLoader::loadJson(Engine& engine, const json& file,
         Log::error(source + ": expected a JSON object at the top");
         return roots;
     }
+    static const std::set<std::string, std::less<>> known{"objects", "object", "base", "overrides"};
     for (auto it = file.begin(); it != file.end(); ++it)
-        if (it.key() != "objects" && it.key() != "object") Log::error(source + ": unknown key '" + it.key() + "'");
+        if (!known.count(it.key())) Log::error(source + ": unknown key '" + it.key() + "'");
     if (auto it = file.find("object"); it != file.end()) {
         if (GameObject* o = builder.build(*it, nullptr, "object")) roots.push_back(o);
     }
-    if (auto it = file.find("objects"); it != file.end()) {
-        if (!it->is_array()) {
-            Log::error(source + ": 'objects' must be an array");
-        } else {
-            std::size_t i = 0;
-            for (const json& node : *it)
-                if (GameObject* o = builder.build(node, nullptr, "object " + std::to_string(i++))) roots.push_back(o);
-        }
-    }
+    // The builder's pending fields point into these descriptions until applyFields.
+    const json objects = sceneObjects(engine.config().dataDir, file, source);
+    std::size_t i = 0;
+    for (const json& node : objects)
+        if (GameObject* o = builder.build(node, nullptr, "object " + std::to_string(i++))) roots.push_back(o);
     builder.applyFields(roots);
     return roots;
 }

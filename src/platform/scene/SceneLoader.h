@@ -12,6 +12,11 @@
 // data/resources/ as part of the file: the entry's other keys replace the template's (name, pose,
 // tag, layer, active) or add to them (components, children), and references resolve by path in
 // both directions; inside the template, paths under its own root name find its own objects.
+// The entry's "overrides" change fields of the template's components for this copy only (see
+// FieldOverrides.h); the shared template keeps its values.
+//
+// A scene file {"base": "race/TrackScene", "overrides": {...}} is that base scene with its fields
+// changed the same way; it may add "objects" of its own.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -31,6 +36,11 @@ public:
     // the caller activates the roots it gets back.
     static std::vector<GameObject*> loadJson(Engine& engine, const nlohmann::json& file, const std::string& source,
                                              bool asTemplate);
+    // The root object descriptions a scene file builds: its base scene's ("base": a file in
+    // data/resources/ holding {"objects": [...]}), then its own "objects", with its "overrides"
+    // applied (paths start at a root object's name). Template entries stay unexpanded.
+    static nlohmann::json sceneObjects(const std::filesystem::path& dataDir, const nlohmann::json& file,
+                                       const std::string& source);
     // Deep copy, unactivated; references into the copied tree point at the copy.
     static GameObject& copyTree(Engine& engine, const GameObject& original, bool asTemplate);
     // The fields of one component as JSON, for debugging.
