@@ -45,7 +45,9 @@ TEST_F(RaceResultsTest, TheFirstFourPlacesPayLessFurtherDownAndMoreInEachHigherC
             EXPECT_GT(prize->cash, 0) << place;
             EXPECT_LT(prize->cash, above) << place;
             above = prize->cash;
-            if (below[place - 1]) EXPECT_GT(prize->cash, below[place - 1]->cash) << place;
+            if (below[place - 1]) {
+                EXPECT_GT(prize->cash, below[place - 1]->cash) << place;
+            }
             below[place - 1] = prize;
             // The texts say the place and show the cash that is paid; the Amateur winner's text
             // has always ended with a blank.
