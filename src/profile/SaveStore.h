@@ -54,7 +54,7 @@ public:
     template <class T>
     void Hold(std::string_view key, const T& fallback, std::string reason);
 
-    // The record format without a disk, for tools, tests and the fuzz target: see SaveRecord.
+    // A key file's bytes without a disk, as Load and Save read and write them (SaveRecord).
     template <class T>
     static T Decode(std::span<const std::uint8_t> file, std::string_view key) {
         return SaveRecord::Decode<T>(file, key);
