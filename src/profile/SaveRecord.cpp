@@ -17,7 +17,6 @@
 #include <optional>
 #include <string>
 #include <type_traits>
-#include <utility>
 
 #include "platform/core/BitCast.h"
 #include "platform/core/Log.h"
@@ -213,8 +212,55 @@ void putText(Bytes& out, std::string_view text) {
     out.insert(out.end(), text.begin(), text.end());
 }
 
+}  // namespace
+
+// The new record followed by every record of `old` with another tag, in their old order. Bytes
+// that do not walk after the empty-tag record are dropped: a load never looks at them either.
+Bytes SaveRecord::Replace(View old, Bytes record, std::string_view key) {
+    std::size_t at = 0;
+    bool sawValue = false;
+    for (;;) {
+        std::optional<Record> r;
+        try {
+            r = recordAt(old, key, at);
+        } catch (const SaveStoreError& e) {
+            if (!sawValue) throw;
+            Log::warning("Save store: key " + quoted(key) + ": " + std::to_string(old.size() - at) +
+                         " bytes after its value are not records and are dropped (" + e.what() + ")");
+            break;
+        }
+        if (!r) break;
+        if (r->tag.empty()) sawValue = true;
+        else record.insert(record.end(), old.begin() + r->begin, old.begin() + r->end);
+        at = r->end;
+    }
+    return record;
+}
+
 template <class T>
-Bytes encodeRecord(const T& value) {
+T SaveRecord::Decode(std::span<const std::uint8_t> file, std::string_view key) {
+    std::optional<Record> found;
+    std::size_t at = 0;
+    while (std::optional<Record> record = recordAt(file, key, at)) {
+        if (record->tag.empty()) {
+            found = record;
+            break;
+        }
+        at = record->end;
+    }
+    if (!found) {
+        std::string message = "Save store: key " + quoted(key) + " holds no data";
+        Log::error(message);
+        throw SaveStoreError(message);
+    }
+    RecordReader body(file, key, found->bodyBegin, found->end, "record");
+    Header header = readHeader(body);
+    reportMismatch<T>(header, key);
+    return readValue<T>(body);
+}
+
+template <class T>
+Bytes SaveRecord::Encode(const T& value) {
     Bytes out{kRecordMarker, 0x00, 0, 0, 0, 0};
     if constexpr (Shape<T>::map) out.push_back(kMapKind);
     out.push_back(kTypeTagMarker);
@@ -245,62 +291,6 @@ Bytes encodeRecord(const T& value) {
         throw SaveStoreError("Save store: a value of " + std::to_string(bodyLength) + " bytes is too large");
     for (int i = 0; i < 4; ++i) out[2 + i] = static_cast<std::uint8_t>(bodyLength >> (8 * i));
     return out;
-}
-
-// The new record followed by every record of `old` with another tag, in their old order. Bytes
-// that do not walk after the empty-tag record are dropped: a load never looks at them either.
-Bytes mergeRecords(View old, std::string_view key, Bytes record) {
-    std::size_t at = 0;
-    bool sawValue = false;
-    for (;;) {
-        std::optional<Record> r;
-        try {
-            r = recordAt(old, key, at);
-        } catch (const SaveStoreError& e) {
-            if (!sawValue) throw;
-            Log::warning("Save store: key " + quoted(key) + ": " + std::to_string(old.size() - at) +
-                         " bytes after its value are not records and are dropped (" + e.what() + ")");
-            break;
-        }
-        if (!r) break;
-        if (r->tag.empty()) sawValue = true;
-        else record.insert(record.end(), old.begin() + r->begin, old.begin() + r->end);
-        at = r->end;
-    }
-    return record;
-}
-
-}  // namespace
-
-Bytes SaveRecord::Replace(View old, Bytes record, std::string_view key) {
-    return mergeRecords(old, key, std::move(record));
-}
-
-template <class T>
-T SaveRecord::Decode(std::span<const std::uint8_t> file, std::string_view key) {
-    std::optional<Record> found;
-    std::size_t at = 0;
-    while (std::optional<Record> record = recordAt(file, key, at)) {
-        if (record->tag.empty()) {
-            found = record;
-            break;
-        }
-        at = record->end;
-    }
-    if (!found) {
-        std::string message = "Save store: key " + quoted(key) + " holds no data";
-        Log::error(message);
-        throw SaveStoreError(message);
-    }
-    RecordReader body(file, key, found->bodyBegin, found->end, "record");
-    Header header = readHeader(body);
-    reportMismatch<T>(header, key);
-    return readValue<T>(body);
-}
-
-template <class T>
-Bytes SaveRecord::Encode(const T& value) {
-    return encodeRecord(value);
 }
 
 template Bytes SaveRecord::Encode<std::int32_t>(const std::int32_t&);

@@ -92,7 +92,7 @@ TEST(SaveKill, AChampionshipKilledAtSampledRenamesBootsWhole) {
                                        championship + freshFolder("save-kill").string());
     const int renames = renameCalls(counted.output);
     ASSERT_GT(renames, 30) << counted.output;
-    // A kill planned past the last rename never happens: the run ends whole, as the count says.
+    // The count is exact: one rename more is never reached, so that run ends whole.
     const GameRun beyond = killedAt(renames + 1, freshFolder("save-kill"));
     ASSERT_EQ(beyond.exitCode, 0) << beyond.output;
 
