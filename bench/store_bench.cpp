@@ -120,26 +120,26 @@ BENCHMARK(RawLoadInt);
 class RecordingReporter : public benchmark::BenchmarkReporter {
 public:
     RecordingReporter()
-        : console_(::isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_ColorTabular
+        : _console(::isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_ColorTabular
                                            : benchmark::ConsoleReporter::OO_Tabular) {}
 
-    bool ReportContext(const Context& context) override { return console_.ReportContext(context); }
+    bool ReportContext(const Context& context) override { return _console.ReportContext(context); }
 
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-            Sum& sum = times_[run.run_name.function_name];
+            Sum& sum = _times[run.run_name.function_name];
             sum.total += run.GetAdjustedRealTime();
             ++sum.count;
         }
-        console_.ReportRuns(runs);
+        _console.ReportRuns(runs);
     }
 
-    void Finalize() override { console_.Finalize(); }
+    void Finalize() override { _console.Finalize(); }
 
     std::optional<double> realTime(const std::string& name) const {
-        auto it = times_.find(name);
-        if (it == times_.end()) return std::nullopt;
+        auto it = _times.find(name);
+        if (it == _times.end()) return std::nullopt;
         return it->second.total / it->second.count;
     }
 
@@ -148,8 +148,8 @@ private:
         double total = 0;
         int count = 0;
     };
-    benchmark::ConsoleReporter console_;
-    std::map<std::string, Sum> times_;
+    benchmark::ConsoleReporter _console;
+    std::map<std::string, Sum> _times;
 };
 
 void printRatio(const RecordingReporter& reporter, const char* label, const char* store, const char* raw) {

@@ -14,7 +14,8 @@
 
 #include "platform/core/BitCast.h"
 #include "platform/core/Log.h"
-#include "profile/SaveStore.h"
+#include "profile/SaveRecord.h"
+#include "profile/SaveStoreError.h"
 
 namespace dirtline::fuzz {
 
@@ -30,22 +31,22 @@ template <class T>
 std::string checkAs(std::span<const std::uint8_t> file, const char* type) {
     T value;
     try {
-        value = SaveStore::Decode<T>(file, "Fuzz");
+        value = SaveRecord::Decode<T>(file, "Fuzz");
     } catch (const SaveStoreError&) {
         return {};
     }
-    std::vector<std::uint8_t> encoded = SaveStore::Encode<T>(value);
-    if (!sameValue(SaveStore::Decode<T>(encoded, "Fuzz"), value))
+    std::vector<std::uint8_t> encoded = SaveRecord::Encode<T>(value);
+    if (!sameValue(SaveRecord::Decode<T>(encoded, "Fuzz"), value))
         return std::string("a decoded ") + type + " does not survive encoding and decoding";
     // The file decoded, so its records up to the value walk; a save still walks them all and may
     // refuse a damaged record further on, which is a proper answer too.
     std::vector<std::uint8_t> saved;
     try {
-        saved = SaveStore::Replace<T>(file, value, "Fuzz");
+        saved = SaveRecord::Replace(file, SaveRecord::Encode(value), "Fuzz");
     } catch (const SaveStoreError&) {
         return {};
     }
-    if (!sameValue(SaveStore::Decode<T>(saved, "Fuzz"), value))
+    if (!sameValue(SaveRecord::Decode<T>(saved, "Fuzz"), value))
         return std::string("a ") + type + " saved over the file does not load back";
     return {};
 }

@@ -10,7 +10,7 @@
 #include <new>
 #include <system_error>
 
-#include "profile/SaveStore.h"
+#include "profile/SaveStoreError.h"
 
 namespace dirtline {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "platform/core/Log.h"
 #include "profile/SaveFiles.h"
-#include "profile/SaveStore.h"
+#include "profile/SaveStoreError.h"
 
 namespace dirtline {
 namespace {

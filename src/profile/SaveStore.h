@@ -1,11 +1,6 @@
 #pragma once
-// The player's save store: one small binary file per key in one folder.
-//
-// Each file is a sequence of tagged records; the game writes one record with the empty tag and
-// keeps any records with other tags it finds (they are copied unchanged behind the new record).
-// A record is: marker 0x7E, tag (text), signed 32-bit body length, then the body: a type header
-// (optional collection kind 0x52 for a map, 0xFF, value type tag, map key type tag), the value,
-// and the terminator 0x7B. Integers are little-endian; text is a varint length and UTF-8 bytes.
+// The player's save store: one small binary file per key in one folder, each holding the key's
+// value as a record (SaveRecord has the byte format).
 //
 // The game's store works through its session's SaveJournal: writes join the open SaveGroup (or are
 // a group of their own), reach the disk all or nothing, and reads see the session's last writes. A
@@ -17,30 +12,18 @@
 #include <filesystem>
 #include <optional>
 #include <span>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/core/FileOps.h"
+#include "profile/SaveRecord.h"
+#include "profile/SaveStoreError.h"
 #include "profile/StandingsMap.h"
 
 namespace dirtline {
 
 class SaveJournal;
-
-class SaveStoreError : public std::runtime_error {
-public:
-    // Damage: the bytes are not a save (invalid data, no value, too large). Access: the file could
-    // not be reached or written (missing, permission, I/O, not a regular file, a full disk).
-    enum class Kind { Damage, Access };
-    explicit SaveStoreError(const std::string& message, Kind kind = Kind::Damage)
-        : std::runtime_error(message), _kind(kind) {}
-    Kind kind() const { return _kind; }
-
-private:
-    Kind _kind;
-};
 
 class SaveStore {
 public:
@@ -71,19 +54,15 @@ public:
     template <class T>
     void Hold(std::string_view key, const T& fallback, std::string reason);
 
-    // Decodes a whole file's bytes without touching the disk. Bounds-checked throughout; throws
-    // SaveStoreError on invalid data. Logs (Log::error) when the file holds no value for the empty
-    // tag, and when the stored type differs from T (the value is then decoded as T anyway).
+    // A key file's bytes without a disk, as Load and Save read and write them (SaveRecord).
     template <class T>
-    static T Decode(std::span<const std::uint8_t> file, std::string_view key);
-    // One record with the empty tag.
+    static T Decode(std::span<const std::uint8_t> file, std::string_view key) {
+        return SaveRecord::Decode<T>(file, key);
+    }
     template <class T>
-    static std::vector<std::uint8_t> Encode(const T& value);
-    // The bytes a save of `value` writes over a file holding `old` (empty when there is no file):
-    // the new record, then the old records with other tags. Throws SaveStoreError when `old` does
-    // not walk cleanly, as a save over it does.
-    template <class T>
-    static std::vector<std::uint8_t> Replace(std::span<const std::uint8_t> old, const T& value, std::string_view key);
+    static std::vector<std::uint8_t> Encode(const T& value) {
+        return SaveRecord::Encode(value);
+    }
 
 private:
     void write(std::string_view key, std::vector<std::uint8_t> record);

@@ -59,6 +59,27 @@ std::vector<Event> eventsOf(const std::string& output) {
     return events;
 }
 
+// The "calls" column of the rename row in strace's -c summary ("% time, seconds, usecs/call,
+// calls, errors, syscall"; errors is blank when there were none), or 0 without that row. The time
+// columns move with the machine's load, so the row is split into its fields rather than matched.
+int renameCalls(const std::string& summary) {
+    std::istringstream lines(summary);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream row(line);
+        std::vector<std::string> fields;
+        for (std::string field; row >> field;) fields.push_back(field);
+        if ((fields.size() == 5 || fields.size() == 6) && fields.back() == "rename") return std::stoi(fields[3]);
+    }
+    return 0;
+}
+
+// The championship run, stopped with SIGKILL as its `n`th rename begins.
+GameRun killedAt(int n, const fs::path& folder) {
+    return runCommand("strace -f -qq -o /dev/null -e trace=rename -e inject=rename:signal=KILL:when=" +
+                      std::to_string(n) + " " + DIRTLINE_EXECUTABLE + championship + folder.string());
+}
+
 TEST(SaveKill, AChampionshipKilledAtSampledRenamesBootsWhole) {
     if (!have("strace")) GTEST_SKIP() << "strace is not installed";
     const fs::path folder = freshFolder("save-kill");
@@ -69,9 +90,11 @@ TEST(SaveKill, AChampionshipKilledAtSampledRenamesBootsWhole) {
 
     const GameRun counted = runCommand("strace -f -qq -c -e trace=rename " + std::string(DIRTLINE_EXECUTABLE) +
                                        championship + freshFolder("save-kill").string());
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(counted.output, m, std::regex(R"((\d+)\s+(\d+\s+)?rename\n)"))) << counted.output;
-    const int renames = std::stoi(m[1]);
+    const int renames = renameCalls(counted.output);
+    ASSERT_GT(renames, 30) << counted.output;
+    // The count is exact: one rename more is never reached, so that run ends whole.
+    const GameRun beyond = killedAt(renames + 1, freshFolder("save-kill"));
+    ASSERT_EQ(beyond.exitCode, 0) << beyond.output;
 
     // The first boot's group (its journal, then 27 keys), every eleventh rename after it, the last.
     std::vector<int> cuts{1, 2, 3, 28, 29, 30, renames - 1, renames};
@@ -79,8 +102,7 @@ TEST(SaveKill, AChampionshipKilledAtSampledRenamesBootsWhole) {
     for (int n : cuts) {
         SCOPED_TRACE("killed at rename " + std::to_string(n) + " of " + std::to_string(renames));
         fs::remove_all(folder);
-        const GameRun killed = runCommand("strace -f -qq -o /dev/null -e trace=rename -e inject=rename:signal=KILL:when=" +
-                                          std::to_string(n) + " " + DIRTLINE_EXECUTABLE + championship + folder.string());
+        const GameRun killed = killedAt(n, folder);
         EXPECT_NE(killed.exitCode, 0) << killed.output;
         const GameRun next = runGame("--headless --frames 3 --data-dir " + folder.string());
         ASSERT_EQ(next.exitCode, 0) << next.output;

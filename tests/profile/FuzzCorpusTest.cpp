@@ -30,7 +30,7 @@ template <class T>
 bool holds(const std::vector<std::uint8_t>& file) {
     Log::clear();
     try {
-        SaveStore::Decode<T>(file, "Corpus");
+        SaveRecord::Decode<T>(file, "Corpus");
     } catch (const SaveStoreError&) {
         return false;
     }

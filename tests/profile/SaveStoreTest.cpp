@@ -111,6 +111,34 @@ TEST_F(SaveStoreTest, WritesTheWorkedFilesIntoANewFolderAndReadsThemBack) {
     EXPECT_TRUE(Log::entries().empty());
 }
 
+// Files a shipped build wrote after one Canada race, kept so that no change to the code can move a
+// byte of the format unnoticed: each loads as its value, and saving that value again rewrites the
+// file exactly.
+TEST_F(SaveStoreTest, AProfileTheGameWroteLoadsAndSavesBackByteForByte) {
+    const fs::path profile = fs::path(DIRTLINE_TEST_DATA_DIR) / "saves" / "after-canada";
+    for (const std::string& key : fileNames(profile)) fs::copy_file(profile / key, folder / key);
+    const StandingsMap overall{{"Caribou", 12}, {"Loon", 10}, {"Otter", 8},     {"Moose", 5},
+                               {"Maple", 4},    {"Beaver", 3}, {"Autopilot", 2}, {"Lynx", 1}};
+
+    EXPECT_EQ(store.Load<std::int32_t>("Cash"), 1000);
+    EXPECT_EQ(store.Load<float>("Grip"), 2.65f);
+    EXPECT_EQ(store.Load<float>("BestLapCanada"), 21.0f);
+    EXPECT_EQ(store.Load<std::string>("Name"), "Autopilot");
+    EXPECT_EQ(store.Load<StandingsMap>("OverallStandingsRookie"), overall);
+    EXPECT_TRUE(store.Load<StandingsMap>("RaceStandingsPro").empty());
+
+    store.Save(1000, "Cash");
+    store.Save(2.65f, "Grip");
+    store.Save(21.0f, "BestLapCanada");
+    store.Save("Autopilot", "Name");
+    store.Save(overall, "OverallStandingsRookie");
+    store.Save(StandingsMap{}, "RaceStandingsPro");
+    ASSERT_EQ(fileNames(folder), fileNames(profile));
+    for (const std::string& key : fileNames(profile))
+        EXPECT_EQ(fileHex(key), hex(readBytes(profile / key))) << key;
+    EXPECT_TRUE(Log::entries().empty());
+}
+
 TEST_F(SaveStoreTest, SavingAgainReplacesTheValue) {
     store.Save(1000, "Cash");
     store.Save(1200, "Cash");
