@@ -33,8 +33,13 @@ void StaticMeshGrid::add(Collider& collider, const btTransform& shapeWorld, cons
         return shapeWorld * btVector3(vertices[3 * i], vertices[3 * i + 1], vertices[3 * i + 2]);
     };
     for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
-        Triangle t{vertex(indices[i]), vertex(indices[i + 1]), vertex(indices[i + 2]), {}, &collider};
+        Triangle t{vertex(indices[i]), vertex(indices[i + 1]), vertex(indices[i + 2]), {}, {}, 0, 0, &collider};
         t.normal = (t.v1 - t.v0).cross(t.v2 - t.v0);
+        // A degenerate triangle has no normal to scale; no ray passes its plane test anyway.
+        t.unitNormal = t.normal.length2() > 0 ? t.normal.normalized() : t.normal;
+        t.plane = t.normal.dot(t.v0);
+        // Bullet's tolerance: a point a hair outside an edge still hits.
+        t.tolerance = t.normal.length2() * btScalar(-0.0001);
         _triangles.push_back(t);
     }
 }
@@ -164,19 +169,17 @@ float StaticMeshGrid::highestUnder(const btVector3& lo, const btVector3& hi) con
 bool StaticMeshGrid::intersect(const Triangle& t, const btVector3& from, const btVector3& to, btScalar& fraction,
                                btVector3& normal) {
     const btVector3& n = t.normal;
-    const btScalar plane = n.dot(t.v0);
-    const btScalar a = n.dot(from) - plane, b = n.dot(to) - plane;
+    const btScalar a = n.dot(from) - t.plane, b = n.dot(to) - t.plane;
     if (a * b >= 0) return false;  // both ends on one side, or the segment in the plane
     const btScalar distance = a / (a - b);
     if (!(distance < fraction)) return false;
-    // Bullet's tolerance: a point a hair outside an edge still hits.
-    const btScalar tolerance = n.length2() * btScalar(-0.0001);
+    const btScalar tolerance = t.tolerance;
     const btVector3 point = from.lerp(to, distance);
     const btVector3 p0 = t.v0 - point, p1 = t.v1 - point, p2 = t.v2 - point;
     if (p0.cross(p1).dot(n) < tolerance || p1.cross(p2).dot(n) < tolerance || p2.cross(p0).dot(n) < tolerance)
         return false;
     fraction = distance;
-    normal = a > 0 ? n : -n;
+    normal = a > 0 ? t.unitNormal : -t.unitNormal;
     return true;
 }
 

@@ -49,15 +49,20 @@ public:
               ObjectMet&& object) const;
 
 private:
+    // What the ray test needs of a triangle beyond its corners is worked out once, at add.
     struct Triangle {
         btVector3 v0, v1, v2, normal;  // normal: the unnormalised cross product of the edges
+        btVector3 unitNormal;
+        btScalar plane;      // normal . v0
+        btScalar tolerance;  // how far outside an edge a point still hits, scaled as the edge tests are
         Collider* collider;
     };
     struct Bounds {
         float x0, z0, x1, z1;
     };
 
-    // The nearest hit on `triangle` closer than `fraction`, as Bullet's ray test finds it.
+    // The nearest hit on `triangle` closer than `fraction`, as Bullet's ray test finds it; `normal`
+    // is of unit length.
     static bool intersect(const Triangle& triangle, const btVector3& from, const btVector3& to, btScalar& fraction,
                           btVector3& normal);
     void cellRange(const Bounds& bounds, int& c0, int& c1, int& r0, int& r1) const;
@@ -136,7 +141,7 @@ void StaticMeshGrid::cast(const btVector3& from, const btVector3& to, const btSc
             const Triangle& t = _triangles[_cellTriangles[i]];
             btScalar fraction = best;
             btVector3 normal;
-            if (intersect(t, from, to, fraction, normal)) triangle(*t.collider, fraction, normal.normalized());
+            if (intersect(t, from, to, fraction, normal)) triangle(*t.collider, fraction, normal);
         }
         const float leave = std::min(nextX, nextZ);
         if (leave >= t1 || best <= leave) break;
