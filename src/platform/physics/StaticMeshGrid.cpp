@@ -20,9 +20,8 @@ void StaticMeshGrid::clear() {
     _objects.clear();
     _objectBounds.clear();
     _outside.clear();
-    _cellStart.clear();
+    _cells.clear();
     _cellTriangles.clear();
-    _objectStart.clear();
     _cellObjects.clear();
     _columns = _rows = 0;
 }
@@ -59,9 +58,8 @@ void StaticMeshGrid::cellRange(const Bounds& b, int& c0, int& c1, int& r0, int& 
 }
 
 void StaticMeshGrid::build() {
-    _cellStart.clear();
+    _cells.clear();
     _cellTriangles.clear();
-    _objectStart.clear();
     _cellObjects.clear();
     _outside.clear();
     _seen.assign(_objects.size(), 0u);
@@ -142,11 +140,14 @@ void StaticMeshGrid::build() {
         bool within = b.x0 >= _minX && b.z0 >= _minZ && b.x1 <= maxX && b.z1 <= maxZ;
         (within ? inside : _outside).push_back(i);
     }
-    sort(triangles, triangleCells, _cellStart, _cellTriangles);
-    sort(inside, boundsCells, _objectStart, _cellObjects);
+    std::vector<std::uint32_t> triangleStart, objectStart;
+    sort(triangles, triangleCells, triangleStart, _cellTriangles);
+    sort(inside, boundsCells, objectStart, _cellObjects);
+    _cells.resize(cells + 1);
+    for (std::size_t c = 0; c <= cells; ++c) _cells[c] = {triangleStart[c], objectStart[c]};
     _cellTop.assign(cells, -3.0e38f);
     for (std::size_t c = 0; c < cells; ++c)
-        for (std::uint32_t i = _cellStart[c]; i < _cellStart[c + 1]; ++i) {
+        for (std::uint32_t i = _cells[c].triangles; i < _cells[c + 1].triangles; ++i) {
             const Triangle& t = _triangles[_cellTriangles[i]];
             _cellTop[c] = std::max({_cellTop[c], t.v0.y(), t.v1.y(), t.v2.y()});
         }
