@@ -155,7 +155,9 @@ void Rigidbody::AddForceAtPosition(const glm::vec3& force, const glm::vec3& worl
     // The wheels push four times a step each: the two accumulating modes are summed here directly.
     if (mode == ForceMode::Force || mode == ForceMode::Acceleration) {
         if (s.isKinematic) return;
-        const glm::vec3 torque = glm::cross(worldPoint - worldCenterOfMass(), force);
+        // The centre read in place: through the call, the vector's round trip in memory stalls.
+        const glm::vec3 centre = s.body ? physics::toGlm(s.body->getWorldTransform().getOrigin()) : worldCenterOfMass();
+        const glm::vec3 torque = glm::cross(worldPoint - centre, force);
         (mode == ForceMode::Force ? s.force : s.acceleration) += force;
         (mode == ForceMode::Force ? s.torque : s.angularAcceleration) += torque;
         return;
