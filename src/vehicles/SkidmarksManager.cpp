@@ -48,6 +48,7 @@ void SkidmarksManager::allocate() {
     _trianglesArray.assign(6 * n, 0);
     _mesh = std::make_shared<Mesh>();
     _mesh->dynamic = true;
+    _drawn = !engine().config().headless;
     _meshFilter = gameObject().GetComponent<MeshFilter>();
     if (_meshFilter) _meshFilter->mesh = _mesh;
 }
@@ -78,7 +79,7 @@ int SkidmarksManager::AddSkidMark(const glm::vec3& position, const glm::vec3& no
             p.PositionRight = s.Position - x * MarkWidth;
         }
     }
-    UpdateMesh();
+    if (_drawn) UpdateMesh();
     const int added = markIndex;
     markIndex = (markIndex + 1) % MaxMarksNumber;
     return added;
@@ -108,7 +109,7 @@ void SkidmarksManager::UpdateMesh() {
 }
 
 void SkidmarksManager::LateUpdate() {
-    if (!_needNewSkidmark || engine().config().headless) return;
+    if (!_needNewSkidmark || !_drawn) return;
     _needNewSkidmark = false;
     handOver();
 }

@@ -6,8 +6,8 @@
 //
 // All storage is allocated once, before the first frame; adding a mark writes one section and
 // one quad in place. Colours stay 8-bit here (alpha = intensity) and are converted when the mesh
-// is handed over, at most once a frame and only after a change; headless runs, which draw
-// nothing, keep the ring and the arrays but skip the hand-over.
+// is handed over, at most once a frame and only after a change. Headless runs, which draw
+// nothing, keep the ring of sections (the trails) but build no quads and hand nothing over.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -78,6 +78,7 @@ private:
     int markIndex = 0;
     bool _firstInitializationOfBoundsDone = false;
     bool _allocated = false;
+    bool _drawn = false;  // the engine draws: quads are built and handed over
 };
 
 }  // namespace dirtline

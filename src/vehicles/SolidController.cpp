@@ -117,7 +117,7 @@ void SolidController::Update() {
 void SolidController::UpdateGroundSituation() {
     RaycastHit hit;
     bool grounded = physicsOf(engine()).Raycast(transform().position(), -transform().up(), GroundDistance, hit,
-                                                _noLayerMask, QueryTriggers::Ignore);
+                                                _noLayerMask, QueryTriggers::Ignore, &body());
     SetIsGrounded(grounded);
     _hit = grounded ? hit : RaycastHit{};
     _groundObject = grounded && hit.collider ? &hit.collider->gameObject() : nullptr;

@@ -41,19 +41,20 @@ void SolidWheelBehaviour::Start() {
     // A wheel left unset in its template belongs to the car it is mounted under.
     if (!VehicleController) VehicleController = gameObject().GetComponentInParent<SolidController>();
     _rigidbody = &controller().rigidbody();
+    _physics = &engine().requireSystem<Physics>("physics");
     _wheelDistance = controller().RestLength + controller().RadiusWheel;
 }
 
 void SolidWheelBehaviour::FixedUpdate() {
     _isGrounded = false;
     _wheelDistance = controller().RestLength + controller().RadiusWheel;
-    Physics* physics = &engine().requireSystem<Physics>("physics");
     // The wheel's pose is read once: nothing moves it within the step, and each read walks the
     // chain up to the car.
     glm::vec3 position = transform().position();
     glm::vec3 up = transform().up();
     _physicsHit = RaycastHit{};
-    if (!physics->Raycast(position, -up, _wheelDistance, _physicsHit, _noLayerMask, QueryTriggers::Ignore)) return;
+    if (!_physics->Raycast(position, -up, _wheelDistance, _physicsHit, _noLayerMask, QueryTriggers::Ignore, _rigidbody))
+        return;
     _isGrounded = true;
     SpringPhysics(position, up);
     EnginePhysics(up);
@@ -87,14 +88,13 @@ void SolidWheelBehaviour::Update() {
 
 void SolidWheelBehaviour::UpdateWheelHeight() {
     SolidController& car = controller();
-    Physics* physics = &engine().requireSystem<Physics>("physics");
     float dt = engine().time().deltaTime();
     glm::vec3 origin = transform().position();
     glm::vec3 up = transform().up();
     Transform& mount = WheelPosition->transform();
     float height = mount.position().y;
     _updateHit = RaycastHit{};
-    if (physics->Raycast(origin, -up, _wheelDistance, _updateHit)) {
+    if (_physics->Raycast(origin, -up, _wheelDistance, _updateHit, AllLayers, QueryTriggers::Ignore, _rigidbody)) {
         _wheelTargetPosition = origin - up * (_updateHit.distance - car.RadiusWheel);
         // A wheel pressed up by the ground follows at once; one hanging lower sinks gently.
         height = height < _wheelTargetPosition.y ? _wheelTargetPosition.y

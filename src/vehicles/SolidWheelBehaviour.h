@@ -9,6 +9,7 @@
 
 namespace dirtline {
 
+class Physics;
 class SolidController;
 
 class SolidWheelBehaviour : public Behaviour {
@@ -45,6 +46,7 @@ protected:
     RaycastHit _physicsHit;
     glm::vec3 _wheelTargetPosition{0.0f};
     Rigidbody* _rigidbody = nullptr;
+    Physics* _physics = nullptr;  // looked up once: the wheels cast a ray each every step
     RaycastHit _updateHit;
     float _previousLength = 0.0f;
     float _currentLength = 0.0f;

@@ -82,8 +82,8 @@ TEST_P(GroundGridTest, RaysThroughTheGridHitWhatBulletHits) {
             length = between(1.0f, 150.0f);
         }
         RaycastHit viaGrid, viaBullet;
-        bool a = world.raycast(origin, direction, length, viaGrid, AllLayers, false, true);
-        bool b = world.raycast(origin, direction, length, viaBullet, AllLayers, false, false);
+        bool a = world.raycast(origin, direction, length, viaGrid, AllLayers, false, nullptr, true);
+        bool b = world.raycast(origin, direction, length, viaBullet, AllLayers, false, nullptr, false);
         hits += b;
         if (a == b && (!a || (viaGrid.collider == viaBullet.collider &&
                               std::abs(viaGrid.distance - viaBullet.distance) < 1e-3f &&

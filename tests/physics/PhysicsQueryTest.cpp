@@ -167,5 +167,21 @@ TEST_F(PhysicsQueryTest, TransformsMovedByGameCodeReachTheWorldAtTheNextStep) {
     EXPECT_NEAR(glm::distance(puck.transform().forward(), glm::vec3(1, 0, 0)), 0.0f, 1e-5f);
 }
 
+TEST_F(PhysicsQueryTest, AStaticColliderFollowsEveryMoveOfAParent) {
+    GameObject& stand = engine.CreateGameObject("Stand");
+    box("Sign", {0, 0, 0}, glm::vec3(1.0f), false, &stand.transform());
+    engine.frame();
+    ASSERT_EQ(hitName({0, 10, 0}, {0, -1, 0}), "Sign");
+    float last = 0.0f;
+    for (float x : {5.0f, -7.0f, -9.5f}) {  // each move after the last was taken in
+        SCOPED_TRACE(x);
+        stand.transform().localPosition.x = x;
+        engine.frame();
+        EXPECT_EQ(hitName({x, 10, 0}, {0, -1, 0}), "Sign");
+        EXPECT_EQ(hitName({last, 10, 0}, {0, -1, 0}), "") << "still where it was";
+        last = x;
+    }
+}
+
 }  // namespace
 }  // namespace dirtline::test

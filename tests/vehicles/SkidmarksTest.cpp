@@ -1,5 +1,7 @@
 // Skid marks: wheels sliding on the test ground lay trails into the scene's one ring of sections,
 // the ring wraps onto its oldest slots, and the mesh is handed over once a frame after a change.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "platform/physics/Rigidbody.h"
@@ -17,6 +19,17 @@ using Section = SkidmarksManager::Section;
 class SkidmarksTest : public VehicleScene {
 protected:
     SkidmarksTest() : VehicleScene("skidmarks") {}
+
+    // Quads are only built where something draws them: the engine is made again with a window.
+    void drawn() {
+        EngineConfig config;
+        config.persistentDataPath = freshFolder("skidmarks-drawn");
+        config.headless = false;
+        engine = std::make_unique<Engine>(config);
+        registerGameTypes(engine->registry());
+        if (!engine->system<Physics>()) engine->addSystem(std::make_unique<Physics>(*engine));
+        engine->time().targetFrameRate = 50;
+    }
 
     SkidmarksManager& manager() {
         GameObject& o = engine->CreateGameObject("Skidmarks");
@@ -61,6 +74,9 @@ TEST_F(SkidmarksTest, ASlidingWheelLaysATrailOfSpacedSectionsDarkerTheFasterItSl
     }
     EXPECT_EQ(trailStarts, 4);
     EXPECT_NE(wheel(car, 0).LastSkid(), -1);
+    // Headless, nothing draws the trails: no quad is built and nothing waits to be handed over.
+    EXPECT_EQ(std::count(marks.triangles().begin(), marks.triangles().end(), 0), std::ssize(marks.triangles()));
+    EXPECT_FALSE(marks.needsUpload());
 }
 
 TEST_F(SkidmarksTest, ASlideOfExactlyTheMinimumLaysNothingAndEndsTheTrail) {
@@ -76,6 +92,7 @@ TEST_F(SkidmarksTest, ASlideOfExactlyTheMinimumLaysNothingAndEndsTheTrail) {
 }
 
 TEST_F(SkidmarksTest, AWheelThatLandsAgainStartsANewTrailWithoutAQuad) {
+    drawn();
     SkidmarksManager& marks = manager();
     ground();
     SolidController& car = markingCar();
@@ -96,6 +113,7 @@ TEST_F(SkidmarksTest, AWheelThatLandsAgainStartsANewTrailWithoutAQuad) {
 }
 
 TEST_F(SkidmarksTest, TheRingWrapsOntoSlotZeroAndATrailAcrossTheWrapLinksItsEnds) {
+    drawn();
     SkidmarksManager& marks = manager();
     engine->frame();
     int last = -1;
@@ -120,6 +138,7 @@ TEST_F(SkidmarksTest, TheRingWrapsOntoSlotZeroAndATrailAcrossTheWrapLinksItsEnds
 }
 
 TEST_F(SkidmarksTest, ATrailsFirstQuadHasNoLengthAndItsEdgesFollowTheTrail) {
+    drawn();
     SkidmarksManager& marks = manager();
     engine->frame();
     int first = marks.AddSkidMark({0, 0, 0}, {0, 1, 0}, 0.5f, -1);
@@ -132,11 +151,7 @@ TEST_F(SkidmarksTest, ATrailsFirstQuadHasNoLengthAndItsEdgesFollowTheTrail) {
 }
 
 TEST_F(SkidmarksTest, WithAWindowTheMeshIsHandedOverOnceAFrameAfterAChange) {
-    EngineConfig config;
-    config.persistentDataPath = freshFolder("skidmarks-drawn");
-    config.headless = false;
-    engine = std::make_unique<Engine>(config);
-    registerGameTypes(engine->registry());
+    drawn();
     SkidmarksManager& marks = manager();
     engine->frame();
     Mesh& mesh = *marks.mesh();

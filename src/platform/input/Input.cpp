@@ -74,6 +74,7 @@ std::filesystem::path Input::settingsFile(const EngineConfig& config) { return c
 bool Input::loadSettings(const std::filesystem::path& file) {
     _axes.clear();
     _buttons.clear();
+    _settled = false;
     std::ifstream in(file);
     if (!in) {
         // Not an error: engines on tool or test data have no settings, and a game that needs a
@@ -157,10 +158,11 @@ void Input::set(Control& control, bool down) {
     control.device = down;
 }
 
-void Input::sample(Control& control) {
+bool Input::sample(Control& control) {
     control.held = control.device;
     control.wentDown = control.pressedSince;
     control.pressedSince = false;
+    return control.held || control.wentDown;
 }
 
 void Input::setKey(std::string_view keyName, bool down) { set(_keys[lowered(keyName)], down); }
@@ -200,9 +202,15 @@ float Input::gamepadValue(const GamepadAxis& binding) const {
 }
 
 void Input::onInput() {
-    for (auto& [name, c] : _keys) sample(c);
-    for (auto& [name, c] : _gamepadButtons) sample(c);
-    for (auto& [number, c] : _mouseButtons) sample(c);
+    bool active = false;
+    for (auto& [name, c] : _keys) active = sample(c) || active;
+    for (auto& [name, c] : _gamepadButtons) active = sample(c) || active;
+    for (auto& [number, c] : _mouseButtons) active = sample(c) || active;
+    for (const auto& [name, value] : _gamepadAxes) active = active || value != 0.0f;
+    // Nothing touched, and the last frame already left every axis at 0 and every button up
+    // without an edge: this frame would work out the same, so the lookups by name are skipped
+    // (a race of AI cars, or a headless run, touches nothing for minutes).
+    if (!active && _settled) return;
 
     for (auto& [name, a] : _axes) {
         float keys = (held(_keys, a.positiveKeys) ? 1.0f : 0.0f) - (held(_keys, a.negativeKeys) ? 1.0f : 0.0f);
@@ -228,6 +236,7 @@ void Input::onInput() {
         b.down = !wasHeld && (b.held || anyDown);
         b.up = (wasHeld || b.down) && !b.held;
     }
+    _settled = !active && std::none_of(_buttons.begin(), _buttons.end(), [](const auto& b) { return b.second.up; });
 }
 
 const Input::AxisBinding& Input::axis(std::string_view name) const {

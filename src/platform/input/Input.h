@@ -83,7 +83,8 @@ private:
     using Controls = std::map<std::string, Control, std::less<>>;
 
     static void set(Control& control, bool down);
-    static void sample(Control& control);
+    // Takes the control's state for this frame; whether it is held or went down.
+    static bool sample(Control& control);
     static bool held(const Controls& controls, const std::vector<std::string>& names);
     static bool wentDown(const Controls& controls, const std::vector<std::string>& names);
     float gamepadValue(const GamepadAxis& binding) const;
@@ -98,6 +99,7 @@ private:
     glm::vec2 _mousePosition{0.0f};
     std::map<std::string, AxisBinding, std::less<>> _axes;
     std::map<std::string, ButtonBinding, std::less<>> _buttons;
+    bool _settled = false;  // the last frame touched nothing and left no button edge behind
 };
 
 }  // namespace dirtline

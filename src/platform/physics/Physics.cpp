@@ -36,8 +36,9 @@ std::size_t Physics::bodyCount() const { return _world->bodyCount(); }
 std::size_t Physics::collisionObjectCount() const { return _world->collisionObjectCount(); }
 
 bool Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit& hit,
-                      std::uint32_t layerMask, QueryTriggers triggers) const {
-    return _world->raycast(origin, direction, maxDistance, hit, layerMask, triggers == QueryTriggers::Collide);
+                      std::uint32_t layerMask, QueryTriggers triggers, const Rigidbody* ignoredBody) const {
+    return _world->raycast(origin, direction, maxDistance, hit, layerMask, triggers == QueryTriggers::Collide,
+                           ignoredBody);
 }
 
 void Physics::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {

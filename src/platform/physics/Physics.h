@@ -11,6 +11,7 @@
 namespace dirtline {
 
 class PhysicsWorld;  // the Bullet side, private to the implementation
+class Rigidbody;
 
 class Physics : public EngineSystem {
 public:
@@ -23,9 +24,11 @@ public:
 
     // The closest hit along the ray within maxDistance (a surface at exactly maxDistance counts);
     // colliders whose layer is not in layerMask are skipped, trigger colliders unless asked for,
-    // and so is any collider the ray starts inside.
+    // and so is any collider the ray starts inside. `ignoredBody`, when set, is passed over whole:
+    // a wheel's ray never meets its own car, and skipping it costs nothing.
     bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit& hit,
-                 std::uint32_t layerMask = AllLayers, QueryTriggers triggers = QueryTriggers::Ignore) const;
+                 std::uint32_t layerMask = AllLayers, QueryTriggers triggers = QueryTriggers::Ignore,
+                 const Rigidbody* ignoredBody = nullptr) const;
 
     // The layer collision matrix: whether colliders of the two layers ignore each other (both
     // ways). Applies to contacts and trigger events alike.

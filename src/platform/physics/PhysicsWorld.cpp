@@ -482,12 +482,15 @@ void PhysicsWorld::writeBack() {
 // ---- queries and settings ------------------------------------------------------------------
 
 bool PhysicsWorld::raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit& hit,
-                           std::uint32_t layerMask, bool hitTriggers, bool throughGrid) {
+                           std::uint32_t layerMask, bool hitTriggers, const Rigidbody* ignoredBody,
+                           bool throughGrid) {
     flush();
     if (_gridDirty) rebuildGrid();
     if (_movingBoundsStale) readMovingBounds();
+    const btCollisionObject* ignored =
+        ignoredBody && ignoredBody->state().world == this ? ignoredBody->state().body.get() : nullptr;
     return RayQuery::cast(*_world, throughGrid ? &_grid : nullptr, _moving, origin, direction, maxDistance, hit,
-                          layerMask, hitTriggers);
+                          layerMask, hitTriggers, ignored);
 }
 
 // Static objects come with a scene's load and go with it, so the grid is rebuilt whole, once,

@@ -48,7 +48,8 @@ public:
     void step(float dt);
     // `throughGrid` false leaves everything to Bullet's own trees, as a check on the grid.
     bool raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit& hit,
-                 std::uint32_t layerMask, bool hitTriggers, bool throughGrid = true);
+                 std::uint32_t layerMask, bool hitTriggers, const Rigidbody* ignoredBody = nullptr,
+                 bool throughGrid = true);
 
     void setGravity(const glm::vec3& gravity);
     glm::vec3 gravity() const { return _gravity; }

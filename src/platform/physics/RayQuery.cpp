@@ -20,34 +20,46 @@ namespace {
 // Rays longer than this lose too much precision in Bullet's single-precision fractions.
 constexpr float maxRayLength = 1e5f;
 
-// A ray's slab test against a box, set up once a ray.
-struct RaySlab {
-    RaySlab(const btVector3& from, const btVector3& to, const btVector3& direction) : from(from) {
-        inverse = btVector3(direction[0] == 0 ? BT_LARGE_FLOAT : 1 / direction[0],
-                            direction[1] == 0 ? BT_LARGE_FLOAT : 1 / direction[1],
-                            direction[2] == 0 ? BT_LARGE_FLOAT : 1 / direction[2]);
-        for (int a = 0; a < 3; ++a) signs[a] = inverse[a] < 0;
-        lambdaMax = direction.dot(to - from);
-    }
+// A ray's slab test against a box, set up at the first box that needs it: most wheel rays find
+// the ground through the grid and never come near a box, and the set-up's divisions cost as
+// much as the rest of such a ray.
+class RaySlab {
+public:
+    RaySlab(const btVector3& from, const btVector3& to, const btVector3& direction)
+        : _from(from), _to(to), _direction(direction) {}
     bool crosses(const btVector3& lo, const btVector3& hi) const {
+        if (!_ready) setUp();
         btVector3 bounds[2] = {lo, hi};
         btScalar enter = 1;
-        return btRayAabb2(from, inverse, signs, bounds, enter, 0, lambdaMax);
+        return btRayAabb2(_from, _inverse, _signs, bounds, enter, 0, _lambdaMax);
     }
-    btVector3 from, inverse;
-    unsigned int signs[3];
-    btScalar lambdaMax;
+
+private:
+    void setUp() const {
+        _ready = true;
+        _inverse = btVector3(_direction[0] == 0 ? BT_LARGE_FLOAT : 1 / _direction[0],
+                             _direction[1] == 0 ? BT_LARGE_FLOAT : 1 / _direction[1],
+                             _direction[2] == 0 ? BT_LARGE_FLOAT : 1 / _direction[2]);
+        for (int a = 0; a < 3; ++a) _signs[a] = _inverse[a] < 0;
+        _lambdaMax = _direction.dot(_to - _from);
+    }
+    btVector3 _from, _to, _direction;
+    mutable bool _ready = false;
+    mutable btVector3 _inverse;
+    mutable unsigned int _signs[3];
+    mutable btScalar _lambdaMax;
 };
 
 // Hands each object the ray reaches to the narrow phase, as the world's own ray test does.
 struct RayLeaves : btDbvt::ICollide {
-    RayLeaves(RayQuery& query, const btVector3& from, const btVector3& to) : query(query), from(from), to(to) {}
+    RayLeaves(RayQuery& query, const btVector3& from, const btVector3& to, const btCollisionObject* ignored)
+        : query(query), from(from), to(to), ignored(ignored) {}
     void Process(const btDbvtNode* leaf) override {
         meet(*static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(leaf->data)->m_clientObject));
     }
     void meet(btCollisionObject& object) {
         btBroadphaseProxy* proxy = object.getBroadphaseHandle();
-        if (query.m_closestHitFraction == 0 || !proxy || !query.needsCollision(proxy)) return;
+        if (&object == ignored || query.m_closestHitFraction == 0 || !proxy || !query.needsCollision(proxy)) return;
         if (castAgainstBoxes(object) || castAgainstMesh(object)) return;
         btTransform fromTransform(btMatrix3x3::getIdentity(), from), toTransform(btMatrix3x3::getIdentity(), to);
         btCollisionWorld::rayTestSingle(fromTransform, toTransform, &object, object.getCollisionShape(),
@@ -147,6 +159,7 @@ struct RayLeaves : btDbvt::ICollide {
     }
     RayQuery& query;
     btVector3 from, to;
+    const btCollisionObject* ignored;
 };
 
 // Whether a tree node's box overlaps the ray's: four lanes at once where the machine has them.
@@ -208,7 +221,8 @@ void walkBroadphase(const btCollisionWorld& world, const btVector3& from, const 
 
 bool RayQuery::cast(const btCollisionWorld& world, const StaticMeshGrid* grid,
                     const std::vector<RayTarget>& moving, const glm::vec3& origin, const glm::vec3& direction,
-                    float maxDistance, RaycastHit& hit, std::uint32_t layerMask, bool hitTriggers) {
+                    float maxDistance, RaycastHit& hit, std::uint32_t layerMask, bool hitTriggers,
+                    const btCollisionObject* ignored) {
     hit = RaycastHit{};
     float length = glm::length(direction);
     if (!(length > 0.0f) || !std::isfinite(length) || !(maxDistance > 0.0f) ||
@@ -221,7 +235,7 @@ bool RayQuery::cast(const btCollisionWorld& world, const StaticMeshGrid* grid,
     float reach = limit * (1.0f + 1e-5f) + 1e-6f;
     btVector3 from = physics::toBt(origin), to = physics::toBt(origin + unit * reach);
     RayQuery query(from, layerMask, hitTriggers);
-    RayLeaves leaves(query, from, to);
+    RayLeaves leaves(query, from, to, ignored);
     const RaySlab slab(from, to, physics::toBt(unit));
     if (grid) {
         auto triangle = [&](Collider& c, btScalar fraction, const btVector3& normal) {
@@ -241,7 +255,7 @@ bool RayQuery::cast(const btCollisionWorld& world, const StaticMeshGrid* grid,
         };
         grid->cast(from, to, query.m_closestHitFraction, triangle, object);
         for (const RayTarget& t : moving)
-            if (overlapsRayBox(t.lo, t.hi, rayMin, rayMax) && slab.crosses(t.lo, t.hi)) leaves.meet(*t.object);
+            if (t.object != ignored && overlapsRayBox(t.lo, t.hi, rayMin, rayMax) && slab.crosses(t.lo, t.hi)) leaves.meet(*t.object);
     } else {
         walkBroadphase(world, from, to, slab, leaves);
     }

@@ -33,10 +33,11 @@ public:
 
     // The closest accepted hit within maxDistance, as Physics::Raycast describes. With a grid,
     // the static objects are met through it and the rest are the `moving` ones; without, the
-    // ray walks Bullet's broadphase trees for everything.
+    // ray walks Bullet's broadphase trees for everything. `ignored` (may be null) is never met.
     static bool cast(const btCollisionWorld& world, const StaticMeshGrid* grid,
                      const std::vector<RayTarget>& moving, const glm::vec3& origin, const glm::vec3& direction,
-                     float maxDistance, RaycastHit& hit, std::uint32_t layerMask, bool hitTriggers);
+                     float maxDistance, RaycastHit& hit, std::uint32_t layerMask, bool hitTriggers,
+                     const btCollisionObject* ignored = nullptr);
 
     bool needsCollision(btBroadphaseProxy* proxy) const override;
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override;

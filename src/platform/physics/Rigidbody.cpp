@@ -151,6 +151,17 @@ void Rigidbody::AddRelativeForce(const glm::vec3& localForce, ForceMode mode) {
 }
 
 void Rigidbody::AddForceAtPosition(const glm::vec3& force, const glm::vec3& worldPoint, ForceMode mode) {
+    State& s = *_state;
+    // The wheels push four times a step each: the two accumulating modes are summed here directly.
+    if (mode == ForceMode::Force || mode == ForceMode::Acceleration) {
+        if (s.isKinematic) return;
+        // The centre read in place: through the call, the vector's round trip in memory stalls.
+        const glm::vec3 centre = s.body ? physics::toGlm(s.body->getWorldTransform().getOrigin()) : worldCenterOfMass();
+        const glm::vec3 torque = glm::cross(worldPoint - centre, force);
+        (mode == ForceMode::Force ? s.force : s.acceleration) += force;
+        (mode == ForceMode::Force ? s.torque : s.angularAcceleration) += torque;
+        return;
+    }
     AddForce(force, mode);
     AddTorque(glm::cross(worldPoint - worldCenterOfMass(), force), mode);
 }

@@ -57,6 +57,7 @@ public:
 
     struct State;  // the implementation's
     State& state() { return *_state; }
+    const State& state() const { return *_state; }
 
 private:
     std::unique_ptr<State> _state;

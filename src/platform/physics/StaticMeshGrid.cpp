@@ -20,9 +20,8 @@ void StaticMeshGrid::clear() {
     _objects.clear();
     _objectBounds.clear();
     _outside.clear();
-    _cellStart.clear();
+    _cells.clear();
     _cellTriangles.clear();
-    _objectStart.clear();
     _cellObjects.clear();
     _columns = _rows = 0;
 }
@@ -33,8 +32,13 @@ void StaticMeshGrid::add(Collider& collider, const btTransform& shapeWorld, cons
         return shapeWorld * btVector3(vertices[3 * i], vertices[3 * i + 1], vertices[3 * i + 2]);
     };
     for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
-        Triangle t{vertex(indices[i]), vertex(indices[i + 1]), vertex(indices[i + 2]), {}, &collider};
+        Triangle t{vertex(indices[i]), vertex(indices[i + 1]), vertex(indices[i + 2]), {}, {}, 0, 0, &collider};
         t.normal = (t.v1 - t.v0).cross(t.v2 - t.v0);
+        // A degenerate triangle has no normal to scale; no ray passes its plane test anyway.
+        t.unitNormal = t.normal.length2() > 0 ? t.normal.normalized() : t.normal;
+        t.plane = t.normal.dot(t.v0);
+        // Bullet's tolerance: a point a hair outside an edge still hits.
+        t.tolerance = t.normal.length2() * btScalar(-0.0001);
         _triangles.push_back(t);
     }
 }
@@ -54,9 +58,8 @@ void StaticMeshGrid::cellRange(const Bounds& b, int& c0, int& c1, int& r0, int& 
 }
 
 void StaticMeshGrid::build() {
-    _cellStart.clear();
+    _cells.clear();
     _cellTriangles.clear();
-    _objectStart.clear();
     _cellObjects.clear();
     _outside.clear();
     _seen.assign(_objects.size(), 0u);
@@ -137,11 +140,14 @@ void StaticMeshGrid::build() {
         bool within = b.x0 >= _minX && b.z0 >= _minZ && b.x1 <= maxX && b.z1 <= maxZ;
         (within ? inside : _outside).push_back(i);
     }
-    sort(triangles, triangleCells, _cellStart, _cellTriangles);
-    sort(inside, boundsCells, _objectStart, _cellObjects);
+    std::vector<std::uint32_t> triangleStart, objectStart;
+    sort(triangles, triangleCells, triangleStart, _cellTriangles);
+    sort(inside, boundsCells, objectStart, _cellObjects);
+    _cells.resize(cells + 1);
+    for (std::size_t c = 0; c <= cells; ++c) _cells[c] = {triangleStart[c], objectStart[c]};
     _cellTop.assign(cells, -3.0e38f);
     for (std::size_t c = 0; c < cells; ++c)
-        for (std::uint32_t i = _cellStart[c]; i < _cellStart[c + 1]; ++i) {
+        for (std::uint32_t i = _cells[c].triangles; i < _cells[c + 1].triangles; ++i) {
             const Triangle& t = _triangles[_cellTriangles[i]];
             _cellTop[c] = std::max({_cellTop[c], t.v0.y(), t.v1.y(), t.v2.y()});
         }
@@ -164,19 +170,17 @@ float StaticMeshGrid::highestUnder(const btVector3& lo, const btVector3& hi) con
 bool StaticMeshGrid::intersect(const Triangle& t, const btVector3& from, const btVector3& to, btScalar& fraction,
                                btVector3& normal) {
     const btVector3& n = t.normal;
-    const btScalar plane = n.dot(t.v0);
-    const btScalar a = n.dot(from) - plane, b = n.dot(to) - plane;
+    const btScalar a = n.dot(from) - t.plane, b = n.dot(to) - t.plane;
     if (a * b >= 0) return false;  // both ends on one side, or the segment in the plane
     const btScalar distance = a / (a - b);
     if (!(distance < fraction)) return false;
-    // Bullet's tolerance: a point a hair outside an edge still hits.
-    const btScalar tolerance = n.length2() * btScalar(-0.0001);
+    const btScalar tolerance = t.tolerance;
     const btVector3 point = from.lerp(to, distance);
     const btVector3 p0 = t.v0 - point, p1 = t.v1 - point, p2 = t.v2 - point;
     if (p0.cross(p1).dot(n) < tolerance || p1.cross(p2).dot(n) < tolerance || p2.cross(p0).dot(n) < tolerance)
         return false;
     fraction = distance;
-    normal = a > 0 ? n : -n;
+    normal = a > 0 ? t.unitNormal : -t.unitNormal;
     return true;
 }
 

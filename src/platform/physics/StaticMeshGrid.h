@@ -49,18 +49,27 @@ public:
               ObjectMet&& object) const;
 
 private:
+    // What the ray test needs of a triangle beyond its corners is worked out once, at add.
     struct Triangle {
         btVector3 v0, v1, v2, normal;  // normal: the unnormalised cross product of the edges
+        btVector3 unitNormal;
+        btScalar plane;      // normal . v0
+        btScalar tolerance;  // how far outside an edge a point still hits, scaled as the edge tests are
         Collider* collider;
     };
     struct Bounds {
         float x0, z0, x1, z1;
     };
 
-    // The nearest hit on `triangle` closer than `fraction`, as Bullet's ray test finds it.
+    // The nearest hit on `triangle` closer than `fraction`, as Bullet's ray test finds it; `normal`
+    // is of unit length.
     static bool intersect(const Triangle& triangle, const btVector3& from, const btVector3& to, btScalar& fraction,
                           btVector3& normal);
     void cellRange(const Bounds& bounds, int& c0, int& c1, int& r0, int& r1) const;
+    // Offers the cell's objects and the triangles it lists to the callbacks, as cast does.
+    template <class TriangleHit, class ObjectMet>
+    void visitCell(std::size_t cell, const btVector3& from, const btVector3& to, const btScalar& best,
+                   TriangleHit& triangle, ObjectMet& object) const;
     bool meets(std::uint32_t object) const {
         if (_seen[object] == _ray) return false;
         _seen[object] = _ray;
@@ -73,8 +82,14 @@ private:
     std::vector<std::uint32_t> _outside;  // objects reaching beyond the cells: met by every ray
     float _minX = 0.0f, _minZ = 0.0f, _cellSize = cellSize;
     int _columns = 0, _rows = 0;
-    // Cell c lists _cellTriangles[_cellStart[c] .. _cellStart[c + 1]), and the same for objects.
-    std::vector<std::uint32_t> _cellStart, _cellTriangles, _objectStart, _cellObjects;
+    // Where a cell's lists start: cell c lists _cellTriangles[_cells[c].triangles ..
+    // _cells[c + 1].triangles), and the same for objects. Side by side, a ray reads both starts
+    // of its cell from one cache line.
+    struct CellStart {
+        std::uint32_t triangles, objects;
+    };
+    std::vector<CellStart> _cells;
+    std::vector<std::uint32_t> _cellTriangles, _cellObjects;
     std::vector<float> _cellTop;  // the highest vertex of the triangles listed in each cell
     // Which ray last met each object, so that a ray crossing many of its cells meets it once.
     mutable std::vector<std::uint32_t> _seen;
@@ -93,6 +108,17 @@ void StaticMeshGrid::cast(const btVector3& from, const btVector3& to, const btSc
     for (std::uint32_t i : _outside)
         if (meets(i)) object(*_objects[i]);
     if (_columns == 0) return;
+    // A short ray with both ends over one cell (a wheel's, nearly always) reads that cell alone: a
+    // triangle is listed in every cell within a hair of it, so the walk below would meet no other.
+    const float fromX = from.x() - _minX, fromZ = from.z() - _minZ, toX = to.x() - _minX, toZ = to.z() - _minZ;
+    if (fromX >= 0.0f && fromZ >= 0.0f && toX >= 0.0f && toZ >= 0.0f) {
+        const int column = static_cast<int>(fromX / _cellSize), row = static_cast<int>(fromZ / _cellSize);
+        if (column < _columns && row < _rows && column == static_cast<int>(toX / _cellSize) &&
+            row == static_cast<int>(toZ / _cellSize)) {
+            if (best > 0) visitCell(static_cast<std::size_t>(row) * _columns + column, from, to, best, triangle, object);
+            return;
+        }
+    }
     const float dx = to.x() - from.x(), dz = to.z() - from.z();
     // The part of the segment over the cells, as fractions t0..t1.
     float t0 = 0.0f, t1 = 1.0f;
@@ -129,15 +155,8 @@ void StaticMeshGrid::cast(const btVector3& from, const btVector3& to, const btSc
         nextZ = (boundary - from.z()) / dz;
     }
     for (;;) {
-        const std::size_t cell = static_cast<std::size_t>(row) * static_cast<std::size_t>(_columns) + column;
-        for (std::uint32_t i = _objectStart[cell], end = _objectStart[cell + 1]; i < end; ++i)
-            if (meets(_cellObjects[i])) object(*_objects[_cellObjects[i]]);
-        for (std::uint32_t i = _cellStart[cell], end = _cellStart[cell + 1]; i < end; ++i) {
-            const Triangle& t = _triangles[_cellTriangles[i]];
-            btScalar fraction = best;
-            btVector3 normal;
-            if (intersect(t, from, to, fraction, normal)) triangle(*t.collider, fraction, normal.normalized());
-        }
+        visitCell(static_cast<std::size_t>(row) * static_cast<std::size_t>(_columns) + column, from, to, best, triangle,
+                  object);
         const float leave = std::min(nextX, nextZ);
         if (leave >= t1 || best <= leave) break;
         if (nextX < nextZ) {
@@ -149,6 +168,21 @@ void StaticMeshGrid::cast(const btVector3& from, const btVector3& to, const btSc
             nextZ += spanZ;
             if (row < 0 || row >= _rows) break;
         }
+    }
+}
+
+template <class TriangleHit, class ObjectMet>
+void StaticMeshGrid::visitCell(std::size_t cell, const btVector3& from, const btVector3& to, const btScalar& best,
+                               TriangleHit& triangle, ObjectMet& object) const {
+    const CellStart& here = _cells[cell];
+    const CellStart& next = _cells[cell + 1];
+    for (std::uint32_t i = here.objects; i < next.objects; ++i)
+        if (meets(_cellObjects[i])) object(*_objects[_cellObjects[i]]);
+    for (std::uint32_t i = here.triangles; i < next.triangles; ++i) {
+        const Triangle& t = _triangles[_cellTriangles[i]];
+        btScalar fraction = best;
+        btVector3 normal;
+        if (intersect(t, from, to, fraction, normal)) triangle(*t.collider, fraction, normal);
     }
 }
 

@@ -8,16 +8,8 @@
 
 namespace dirtline {
 
-glm::vec3 Transform::position() const {
-    return _parent ? _parent->TransformPoint(localPosition) : localPosition;
-}
-
 void Transform::setPosition(const glm::vec3& world) {
     localPosition = _parent ? _parent->InverseTransformPoint(world) : world;
-}
-
-glm::quat Transform::rotation() const {
-    return _parent ? _parent->rotation() * localRotation : localRotation;
 }
 
 void Transform::setRotation(const glm::quat& world) {
@@ -30,14 +22,6 @@ glm::mat4 Transform::localToWorldMatrix() const {
     glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition) * glm::mat4_cast(localRotation) *
                       glm::scale(glm::mat4(1.0f), localScale);
     return _parent ? _parent->localToWorldMatrix() * local : local;
-}
-
-// Points go through the chain one level at a time (scale, turn, move), the same T * R * S as the
-// matrix above without building and multiplying 4x4 matrices: the wheels ask for their world
-// position every step, and the matrices took about 7% of a car's step.
-glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
-    glm::vec3 p = localPosition + localRotation * (localScale * local);
-    return _parent ? _parent->TransformPoint(p) : p;
 }
 
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {

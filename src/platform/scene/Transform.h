@@ -22,9 +22,11 @@ public:
     glm::quat localRotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
     glm::vec3 localScale = glm::vec3(1.0f);
 
-    glm::vec3 position() const;
+    // Inline, with TransformPoint: the cars read poses many times a step, and through a call each
+    // returned vector makes a round trip in memory.
+    glm::vec3 position() const { return _parent ? _parent->TransformPoint(localPosition) : localPosition; }
     void setPosition(const glm::vec3& world);
-    glm::quat rotation() const;
+    glm::quat rotation() const { return _parent ? _parent->rotation() * localRotation : localRotation; }
     void setRotation(const glm::quat& world);
     glm::vec3 eulerAngles() const { return toEulerDegrees(rotation()); }
     void setEulerAngles(const glm::vec3& degrees) { setRotation(eulerDegrees(degrees)); }
@@ -35,7 +37,12 @@ public:
     glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
 
     glm::mat4 localToWorldMatrix() const;
-    glm::vec3 TransformPoint(const glm::vec3& local) const;
+    // Points go through the chain one level at a time (scale, turn, move), the same T * R * S as
+    // the matrix without building and multiplying 4x4 matrices.
+    glm::vec3 TransformPoint(const glm::vec3& local) const {
+        glm::vec3 p = localPosition + localRotation * (localScale * local);
+        return _parent ? _parent->TransformPoint(p) : p;
+    }
     glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
     glm::vec3 TransformDirection(const glm::vec3& local) const { return rotation() * local; }
     glm::vec3 InverseTransformDirection(const glm::vec3& world) const {
