@@ -153,6 +153,8 @@ TEST_F(SceneTest, OverridesChangeOneCopysFieldsDownToNestedTemplatesAndLeaveTheT
     EXPECT_EQ(recorder("Left/Board/Nail")->label, "set");
     EXPECT_FALSE(recorder("Left/Board/Nail")->enabled());
     EXPECT_EQ(recorder("Left/Crate/Lid")->value, 5);
+    // Inside the nested crate, the enclosing template's own root name still finds its objects.
+    EXPECT_EQ(engine.Find("Left/Crate")->GetComponent<Holder>()->target, engine.Find("Left/Board"));
 
     EXPECT_EQ(recorder("Right")->value, 1);
     EXPECT_EQ(engine.Find("Right/Board")->GetComponent<Holder>()->numbers, (std::vector<int>{1, 2, 3}));

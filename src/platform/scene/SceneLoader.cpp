@@ -36,14 +36,20 @@ public:
     virtual Component* component(const json& j, const ComponentFinder& finder, std::string& error) const = 0;
 };
 
+// A template copy that fields from that template resolve their paths in, under the template's
+// own root name.
+struct TemplateScope {
+    const GameObject* copy;
+    std::string root;
+};
+
 // Scene files: "Root/Child" among the roots of the same file. Fields that came from a template
 // also find their own template's objects under the template's root name, wherever the copy sits
-// and whatever the scene renamed it to.
+// and whatever the scene renamed it to; inside nested templates, the innermost such name wins.
 class PathResolver : public RefResolver {
 public:
-    explicit PathResolver(const std::vector<GameObject*>& roots, const GameObject* templateCopy = nullptr,
-                          std::string templateRoot = {})
-        : _roots(roots), _templateCopy(templateCopy), _templateRoot(std::move(templateRoot)) {}
+    PathResolver(const std::vector<GameObject*>& roots, const std::vector<TemplateScope>& scopes)
+        : _roots(roots), _scopes(scopes) {}
 
     GameObject* object(const json& j, std::string& error) const override {
         if (!j.is_string()) {
@@ -54,8 +60,9 @@ public:
         std::size_t slash = path.find('/');
         std::string rootName = path.substr(0, slash);
         std::string rest = slash == std::string::npos ? std::string() : path.substr(slash + 1);
-        if (_templateCopy && rootName == _templateRoot)
-            if (Transform* t = _templateCopy->transform().Find(rest)) return &t->gameObject();
+        for (const TemplateScope& scope : _scopes)
+            if (rootName == scope.root)
+                if (Transform* t = scope.copy->transform().Find(rest)) return &t->gameObject();
         for (GameObject* root : _roots)
             if (root->name() == rootName)
                 if (Transform* t = root->transform().Find(rest)) return &t->gameObject();
@@ -73,8 +80,7 @@ public:
 
 private:
     const std::vector<GameObject*>& _roots;
-    const GameObject* _templateCopy;
-    std::string _templateRoot;
+    const std::vector<TemplateScope>& _scopes;
 };
 
 // Copies: {"$object": address, "$component": index}, mapped into the copy when inside it.
@@ -306,8 +312,7 @@ struct PendingComponent {
     Component* component;
     const json* node;
     std::string context;
-    const GameObject* templateCopy = nullptr;  // the innermost template copy it belongs to
-    std::string templateRoot;                  // that template's own root name
+    std::vector<TemplateScope> scopes;  // the template copies it belongs to, innermost first
 };
 
 class Builder {
@@ -371,7 +376,7 @@ public:
 
     void applyFields(const std::vector<GameObject*>& roots) {
         for (const PendingComponent& p : _pending) {
-            PathResolver resolver(roots, p.templateCopy, p.templateRoot);
+            PathResolver resolver(roots, p.scopes);
             JsonReader reader(resolver, p.context, true);
             reader.readComponent(*p.component, *p.node);
         }
@@ -413,10 +418,7 @@ private:
         GameObject* o = build(_keep.emplace_back(std::move(merged)), parent, where + " (template '" + templatePath + "')");
         _expanding.pop_back();
         for (std::size_t i = firstPending; o && i < _pending.size(); ++i)
-            if (!_pending[i].templateCopy) {
-                _pending[i].templateCopy = o;
-                _pending[i].templateRoot = templateRoot;
-            }
+            _pending[i].scopes.push_back({o, templateRoot});
         return o;
     }
 
@@ -445,7 +447,7 @@ private:
             else
                 b->setEnabled(it->get<bool>());
         }
-        _pending.push_back({added, &c, where, nullptr, {}});
+        _pending.push_back({added, &c, where, {}});
     }
 
     void readLayer(GameObject& o, const json& j, const std::string& context) {

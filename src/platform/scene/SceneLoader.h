@@ -11,7 +11,8 @@
 // An object entry {"template": "race/Hud", ...} is built from that template's description in
 // data/resources/ as part of the file: the entry's other keys replace the template's (name, pose,
 // tag, layer, active) or add to them (components, children), and references resolve by path in
-// both directions; inside the template, paths under its own root name find its own objects.
+// both directions; inside the template, paths under its own root name find its own objects, and
+// in a template nested in another, the enclosing template's root name finds that one's.
 // The entry's "overrides" change fields of the template's components for this copy only (see
 // FieldOverrides.h); the shared template keeps its values.
 //
