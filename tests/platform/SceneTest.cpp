@@ -177,6 +177,7 @@ TEST_F(SceneTest, AFaultyOverrideNamesFileEntryAndKeyAndTheCopyStillLoads) {
              // handed on to the nested crate, which names its own entry
              "(template 'things/Crate'): override 'Hinge:Recorder': no object at path 'Hinge'",
              "Overridden.json: object 'Faulty/Board/Nail', component Recorder: unknown field 'lable'",
+             "Overridden.json: object 3 (template 'things/Shelf'): 'overrides' must be an object, got number",
          })
         EXPECT_TRUE(Log::contains(LogLevel::Error, expected)) << expected;
     auto recorder = [&](const char* path) { return engine.Find(path)->GetComponent<Recorder>(); };
@@ -184,6 +185,7 @@ TEST_F(SceneTest, AFaultyOverrideNamesFileEntryAndKeyAndTheCopyStillLoads) {
     EXPECT_EQ(recorder("Faulty/Board")->value, 2);
     EXPECT_EQ(recorder("Faulty/Board/Nail")->value, 3);
     EXPECT_EQ(recorder("Faulty/Crate/Lid")->value, 1);
+    EXPECT_EQ(recorder("Odd")->value, 1);
     EXPECT_EQ(recorder("Left")->value, 10);  // the faulty copy does not spoil the good one
 }
 

@@ -32,6 +32,7 @@ public:
     void applyToObjects(nlohmann::json& objects, const nlohmann::json& overrides) const;
 
 private:
+    void apply(nlohmann::json& start, bool startIsList, const nlohmann::json& overrides) const;
     void applyOne(nlohmann::json& start, bool startIsList, const std::string& key, const nlohmann::json& fields) const;
     void error(const std::string& key, const std::string& message) const;
 
