@@ -200,12 +200,23 @@ TEST_F(SceneTest, ASceneBuiltOnABaseSceneTakesItsOverridesAndAddsItsOwnObjects) 
              "FromBase.json: override 'Ceiling:Recorder': no object at path 'Ceiling'",
          })
         EXPECT_TRUE(Log::contains(LogLevel::Error, expected)) << expected;
+}
 
-    Log::clear();
-    ASSERT_TRUE(engine.scenes().loadNow("BadBase"));
-    EXPECT_TRUE(Log::contains(LogLevel::Error, "BadBase.json: base scene 'things/Crate' must hold an \"objects\" list"));
-    EXPECT_NE(engine.Find("Alone"), nullptr);
-    EXPECT_EQ(engine.Find("Crate"), nullptr);
+// Without its base a scene would be an empty world: it is refused like a file that cannot be read.
+TEST_F(SceneTest, ASceneWhoseBaseSceneCannotBeReadLeavesTheCurrentScene) {
+    ASSERT_TRUE(engine.scenes().loadNow("FromBase"));
+    for (const auto& [scene, expected] : std::vector<std::pair<std::string, std::string>>{
+             {"MissingBase", "MissingBase.json: no base scene 'things/NoRoom'"},
+             {"BadBase", "BadBase.json: base scene 'things/Crate' must hold an \"objects\" list"},
+         }) {
+        Log::clear();
+        EXPECT_FALSE(engine.scenes().loadNow(scene));
+        EXPECT_TRUE(Log::contains(LogLevel::Error, expected)) << expected;
+        EXPECT_EQ(engine.scenes().activeSceneName(), "FromBase");
+        EXPECT_NE(engine.Find("Floor"), nullptr);
+    }
+    EXPECT_EQ(engine.Find("Never"), nullptr);
+    EXPECT_EQ(engine.Find("Alone"), nullptr);
 }
 
 TEST_F(SceneTest, TemplatesAreSharedNeverLiveAndCopiedOnInstantiate) {

@@ -314,14 +314,18 @@ bool SceneLoader::parseFile(const std::filesystem::path& file, nlohmann::json& o
     return true;
 }
 
-json SceneLoader::sceneObjects(const std::filesystem::path& dataDir, const json& file, const std::string& source) {
+std::optional<json> SceneLoader::sceneObjects(const std::filesystem::path& dataDir, const json& file,
+                                              const std::string& source) {
     json objects = json::array();
     if (!file.is_object()) return objects;
     if (auto it = file.find("base"); it != file.end()) {
-        if (!it->is_string())
+        if (!it->is_string()) {
             Log::error(source + ": 'base' must be a string");
-        else if (auto base = Resources::read(dataDir, it->get<std::string>(), source, true))
-            objects = base->at("objects");
+            return std::nullopt;
+        }
+        auto base = Resources::read(dataDir, it->get<std::string>(), source, true);
+        if (!base) return std::nullopt;
+        objects = base->at("objects");
     }
     if (auto it = file.find("objects"); it != file.end()) {
         if (!it->is_array())
@@ -339,7 +343,7 @@ json SceneLoader::sceneObjects(const std::filesystem::path& dataDir, const json&
 }
 
 std::vector<GameObject*> SceneLoader::loadJson(Engine& engine, const json& file, const std::string& source,
-                                               bool asTemplate) {
+                                               bool asTemplate, const json* objects) {
     std::vector<GameObject*> roots;
     Builder builder(engine, source, asTemplate);
     if (!file.is_object()) {
@@ -353,9 +357,13 @@ std::vector<GameObject*> SceneLoader::loadJson(Engine& engine, const json& file,
         if (GameObject* o = builder.build(*it, nullptr, "object")) roots.push_back(o);
     }
     // The builder's pending fields point into these descriptions until applyFields.
-    const json objects = sceneObjects(engine.config().dataDir, file, source);
+    json ownObjects;
+    if (!objects) {
+        ownObjects = sceneObjects(engine.config().dataDir, file, source).value_or(json::array());
+        objects = &ownObjects;
+    }
     std::size_t i = 0;
-    for (const json& node : objects)
+    for (const json& node : *objects)
         if (GameObject* o = builder.build(node, nullptr, "object " + std::to_string(i++))) roots.push_back(o);
     builder.applyFields(roots);
     return roots;

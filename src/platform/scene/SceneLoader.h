@@ -19,10 +19,11 @@
 // A scene file {"base": "race/TrackScene", "overrides": {...}} is that base scene with its fields
 // changed the same way; it may add "objects" of its own.
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
+#include <nlohmann/json.hpp>
 
 namespace dirtline {
 
@@ -34,13 +35,15 @@ public:
     // Reads a JSON file (comments allowed); false, logged, when it cannot be read or parsed.
     static bool parseFile(const std::filesystem::path& file, nlohmann::json& out);
     // Builds the objects of a parsed file ({"objects": [...]} or {"object": {...}}), unactivated;
-    // the caller activates the roots it gets back.
+    // the caller activates the roots it gets back. `objects`, when given, is the file's
+    // sceneObjects() already worked out.
     static std::vector<GameObject*> loadJson(Engine& engine, const nlohmann::json& file, const std::string& source,
-                                             bool asTemplate);
+                                             bool asTemplate, const nlohmann::json* objects = nullptr);
     // The root object descriptions a scene file builds: its base scene's ("base": a file in
     // data/resources/ holding {"objects": [...]}), then its own "objects", with its "overrides"
-    // applied (paths start at a root object's name). Template entries stay unexpanded.
-    static nlohmann::json sceneObjects(const std::filesystem::path& dataDir, const nlohmann::json& file,
+    // applied (paths start at a root object's name). Template entries stay unexpanded. Nothing,
+    // logged, when the base scene cannot be read.
+    static std::optional<nlohmann::json> sceneObjects(const std::filesystem::path& dataDir, const nlohmann::json& file,
                                        const std::string& source);
     // Deep copy, unactivated; references into the copied tree point at the copy.
     static GameObject& copyTree(Engine& engine, const GameObject& original, bool asTemplate);
