@@ -8,7 +8,9 @@ int main(int argc, char** argv) {
     dirtline::AutoplayRace autoplay;
     dirtline::AutoplayGame game;
     return dirtline::runApp(argc, argv,
-                            {.bootScene = "Preload",
+                            {.title = "Dirtline",
+                             .summary = "off-road racing against seven AI opponents.",
+                             .bootScene = "Preload",
                              .installGame = dirtline::registerGameComponents,
                              .addOptions =
                                  [&](CLI::App& cli) {

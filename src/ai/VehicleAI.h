@@ -39,6 +39,7 @@ public:
     int WayPointsArrayNumber = 0;            // index into the race manager's AIWaypoints
 
     bool DrivesTheCar() const override { return Active; }
+    void SetDrivesTheCar(bool drives) override { Active = drives; }
 
     // The on-screen lap counter (player's car only), found by the tag "lapTxt".
     Text* lapTxt = nullptr;

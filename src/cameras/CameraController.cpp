@@ -4,7 +4,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "cameras/TransformFields.h"
 #include "content/TrackBuilder.h"
 #include "platform/app/Engine.h"
 #include "platform/physics/Collider.h"
@@ -37,8 +36,8 @@ bool partOf(const GameObject& object, const Transform& car) {
 
 void CameraController::fields(FieldVisitor& v) {
     v("UpdateMode", UpdateMode);
-    visitTransforms(v, "HumanPlayers", HumanPlayers);
-    visitTransforms(v, "BotPlayers", BotPlayers);
+    v("HumanPlayers", HumanPlayers);
+    v("BotPlayers", BotPlayers);
     v("GameHasStarted", GameHasStarted);
     v("FallWatchDistance", FallWatchDistance);
     v("FadeOutSeconds", FadeOutSeconds);

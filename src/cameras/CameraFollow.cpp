@@ -4,13 +4,12 @@
 #include <string>
 
 #include "cameras/CameraSmoothing.h"
-#include "cameras/TransformFields.h"
 #include "platform/app/Engine.h"
 
 namespace dirtline {
 
 void CameraFollow::fields(FieldVisitor& v) {
-    visitTransform(v, "target", target);
+    v("target", target);
     v("XOffset", XOffset);
     v("ZOffset", ZOffset);
 }

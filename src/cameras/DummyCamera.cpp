@@ -4,14 +4,13 @@
 #include <string>
 
 #include "cameras/CameraSmoothing.h"
-#include "cameras/TransformFields.h"
 #include "platform/app/Engine.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace dirtline {
 
 void DummyCamera::fields(FieldVisitor& v) {
-    visitTransform(v, "observable", observable);
+    v("observable", observable);
     v("aheadSpeed", aheadSpeed);
     v("followDamping", followDamping);
     v("cameraHeight", cameraHeight);

@@ -1,7 +1,6 @@
 #include "cameras/ParallelCamera.h"
 
 #include "cameras/CameraSmoothing.h"
-#include "cameras/TransformFields.h"
 #include "platform/app/Engine.h"
 #include "platform/input/Input.h"
 
@@ -14,7 +13,7 @@ void ParallelCamera::fields(FieldVisitor& v) {
     v("Height", Height);
     v("XOffset", XOffset);
     v("ZOffset", ZOffset);
-    visitTransform(v, "_target", _target);  // visited so that the engine clears it with its car
+    v("_target", _target);  // visited so that the engine clears it with its car
 }
 
 void ParallelCamera::CameraUpdate() {

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "cameras/CameraSmoothing.h"
-#include "cameras/TransformFields.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/GameObject.h"
 #include "vehicles/BaseController.h"
@@ -28,7 +27,7 @@ void ThirdPersonCameraController::fields(FieldVisitor& v) {
     v("WidenedViewLooksDown", WidenedViewLooksDown);
     v("SteeringShiftInView", SteeringShiftInView);
     // Visited so that the engine clears them when the car is destroyed.
-    visitTransform(v, "_target", _target);
+    v("_target", _target);
     v("_baseController", _baseController);
 }
 

@@ -1,7 +1,6 @@
 #include "cameras/TopDownCamera.h"
 
 #include "cameras/CameraSmoothing.h"
-#include "cameras/TransformFields.h"
 #include "platform/app/Engine.h"
 
 namespace dirtline {
@@ -11,7 +10,7 @@ constexpr float smoothTime = 0.05f;
 }
 
 void TopDownCamera::fields(FieldVisitor& v) {
-    visitTransform(v, "target", target);
+    v("target", target);
     v("height", height);
     v("distance", distance);
     v("angle", angle);

@@ -12,7 +12,6 @@
 #include <CLI/CLI.hpp>
 
 #include "frontend/Autopilot.h"
-#include "frontend/MainMenu.h"
 #include "frontend/MenuRace.h"
 #include "frontend/Preload.h"
 #include "frontend/RacePicture.h"
@@ -29,6 +28,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 #include "profile/PlayerStats.h"
+#include "race/Championships.h"
 #include "race/RaceManager.h"
 
 namespace dirtline {
@@ -42,20 +42,16 @@ struct Failure : std::runtime_error {
 };
 
 struct ChampionshipInfo {
-    const char* name;
-    const char* menuScene;
+    std::string name;
+    std::string menuScene;
 };
 
 ChampionshipInfo info(Championship c) {
-    switch (c) {
-        case Championship::Rookie: return {"Rookie", MainMenu::rookieMenuScene};
-        case Championship::Amateur: return {"Amateur", MainMenu::amateurMenuScene};
-        case Championship::Professional: return {"Professional", MainMenu::proMenuScene};
-    }
-    return {"?", ""};
+    if (const Championships::Championship* entry = Championships::shipped().find(c)) return {entry->name, entry->menuScene};
+    throw Failure("championship " + std::to_string(static_cast<int>(c)) + " is not in the championship table");
 }
 
-// The first whole number in a text ("Cash : 4500$", "$ 1200"), or 0 when it shows none.
+// The first whole number in a text ("Cash : 250$", "$ 1200"), or 0 when it shows none.
 int numberIn(const std::string& text) {
     std::size_t start = text.find_first_of("0123456789");
     if (start == std::string::npos) return 0;
@@ -242,7 +238,7 @@ private:
         click(requireButton("StandingsBtn").gameObject());
     }
 
-    void race(const char* championship, int raceNumber, const std::string& track) {
+    void race(const std::string& championship, int raceNumber, const std::string& track) {
         RaceManager* manager = _engine.FindObjectOfType<RaceManager>();
         if (!manager || !manager->EndGamePanel || !manager->BackButton)
             throw Failure("the scene \"" + track + "\" has no race with a results panel and a back button");
@@ -281,7 +277,7 @@ private:
               "the way back from the race");
     }
 
-    void trophyRoom(const char* championship) {
+    void trophyRoom(const std::string& championship) {
         TrophyRoom* room = _engine.FindObjectOfType<TrophyRoom>();
         if (!room || !room->finishPosTxt || !room->moneyTxt) throw Failure("the trophy room shows no result");
         // The prize text shows an amount only when a prize was paid.

@@ -14,6 +14,7 @@
 #include "platform/scene/SceneManager.h"
 #include "profile/OpponentsStats.h"
 #include "profile/SaveStore.h"
+#include "race/Championships.h"
 #include "race/RaceManager.h"
 #include "race/RaceRanking.h"
 #include "race/RaceResults.h"
@@ -53,7 +54,9 @@ void AutoplayRace::addOptions(CLI::App& cli) {
 }
 
 void AutoplayRace::playWithoutDisplay() {
-    if (settings.scene.empty()) settings.scene = "Canada";
+    if (!settings.scene.empty()) return;
+    if (const Championships::Championship* first = Championships::shipped().find(PlayerStats::ChampionshipType::Rookie))
+        settings.scene = first->tracks.front();
 }
 
 std::optional<int> AutoplayRace::prepare(Engine& engine) {

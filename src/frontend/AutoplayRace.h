@@ -60,8 +60,8 @@ public:
     Settings settings;
 
     void addOptions(CLI::App& cli);
-    // Where no window can be opened, the game races "Canada" with the autopilot instead (or the
-    // race the command line already asked for) and prints the result.
+    // Where no window can be opened, the game races the Rookie championship's first track with
+    // the autopilot instead (or the race the command line already asked for) and prints the result.
     void playWithoutDisplay();
     // Off without --autoplay-race. Checks the scene name and makes it the start scene; an unknown
     // one is a message and exit code 2.

@@ -13,6 +13,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "profile/PlayerStats.h"
+#include "race/Championships.h"
 
 namespace dirtline {
 namespace {
@@ -70,13 +71,13 @@ void MainMenu::Start() {
 
 void MainMenu::CheckLockedBtns() {
     PlayerStats& stats = profile();
-    if (stats.AmateurChampStat() == 1) {
-        required(btnsArr.at(0), "btnsArr").interactable = true;
-        required(lockImagesArr.at(0), "lockImagesArr").SetActive(false);
-    }
-    if (stats.ProChampStat() == 1) {
-        required(btnsArr.at(1), "btnsArr").interactable = true;
-        required(lockImagesArr.at(1), "lockImagesArr").SetActive(false);
+    // Every championship after the first has a button and a padlock, in table order.
+    const std::vector<Championships::Championship>& championships = Championships::shipped().all();
+    for (std::size_t c = 1; c < championships.size(); ++c) {
+        const std::string& key = championships[c].unlockedByKey;
+        if (key.empty() || stats.StoredInt(key) != 1) continue;
+        required(btnsArr.at(c - 1), "btnsArr").interactable = true;
+        required(lockImagesArr.at(c - 1), "lockImagesArr").SetActive(false);
     }
 }
 
@@ -118,28 +119,13 @@ void MainMenu::BtnSettings() {
 }
 
 void MainMenu::LoadLevel(const std::string& levelName) {
-    struct Row {
-        const char* scene;
-        PlayerStats::ChampionshipType championship;
-        int (PlayerStats::*counter)() const;
-        PlayerStats::TrackName firstTrack;
-    };
-    static const Row rows[] = {
-        {rookieMenuScene, PlayerStats::ChampionshipType::Rookie, &PlayerStats::CurrentRaceRookie,
-         PlayerStats::TrackName::Canada},
-        {amateurMenuScene, PlayerStats::ChampionshipType::Amateur, &PlayerStats::CurrentRaceAmateur,
-         PlayerStats::TrackName::Portugal},
-        {proMenuScene, PlayerStats::ChampionshipType::Professional, &PlayerStats::CurrentRacePro,
-         PlayerStats::TrackName::Japan},
-    };
-    for (const Row& row : rows) {
-        if (levelName != row.scene) continue;
-        PlayerStats& stats = profile();
-        stats.championshipType = row.championship;
-        if ((stats.*row.counter)() == 0) stats.trackName = row.firstTrack;
-        engine().scenes().LoadScene(levelName);
-        return;
-    }
+    const Championships& table = Championships::shipped();
+    const Championships::Championship* championship = table.findByMenuScene(levelName);
+    if (!championship) return;
+    PlayerStats& stats = profile();
+    stats.championshipType = static_cast<PlayerStats::ChampionshipType>(championship - table.all().data());
+    if (stats.StoredInt(championship->raceCounterKey) == 0) stats.trackName = *table.trackValue(championship->tracks.front());
+    engine().scenes().LoadScene(levelName);
 }
 
 }  // namespace dirtline

@@ -19,9 +19,6 @@ class Toggle;
 class MainMenu : public Behaviour {
     DIRTLINE_COMPONENT(MainMenu)
 public:
-    static constexpr const char* rookieMenuScene = "Menu_Choose_Race_Rookie";
-    static constexpr const char* amateurMenuScene = "Menu_Choose_Race_Amateur";
-    static constexpr const char* proMenuScene = "Menu_Choose_Race_Pro";
 
     CanvasGroup* inputFieldGroup = nullptr;
     CanvasGroup* playButtonsGroup = nullptr;

@@ -5,6 +5,7 @@
 
 #include "frontend/MenuSupport.h"
 #include "platform/app/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/tween/TweenSystem.h"
 #include "platform/ui/Button.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "race/Championships.h"
 #include "race/RaceResults.h"
 
 namespace dirtline {
@@ -38,6 +40,8 @@ void MenuRace::fields(FieldVisitor& v) {
     v("lockImages", lockImages);
     v("leftArrow", leftArrow);
     v("rightArrow", rightArrow);
+    v("title", title);
+    v("championship", championship);
 }
 
 void MenuRace::operations(OperationTable& ops) {
@@ -72,6 +76,27 @@ TweenSystem& MenuRace::tweens() const { return engine().requireSystem<TweenSyste
 
 void MenuRace::slideTo(float x) {
     tweens().MoveAnchored(required(trackImgContainer, "trackImgContainer"), {x, stripY}, slideSeconds, Ease::InOutBack);
+}
+
+const Championships::Championship* MenuRace::shownChampionship() const {
+    const Championships& table = Championships::shipped();
+    return championship.empty() ? table.find(profile().championshipType) : table.findByName(championship);
+}
+
+void MenuRace::Awake() {
+    // Before any Start: each race card reads its track from its play button when it starts.
+    const Championships::Championship* shown = shownChampionship();
+    if (!shown) {
+        Log::error("MenuRace: the championship table has no championship \"" + championship +
+                   "\" (field 'championship'); the menu's races stay empty");
+        return;
+    }
+    if (title) title->text = shown->title;
+    for (std::size_t i = 0; i < playButtons.size() && i < shown->tracks.size(); ++i) {
+        if (!playButtons[i]) continue;
+        for (PersistentCall& call : playButtons[i]->onClick.persistentCalls)
+            if (call.operation == "LoadTrack") call.stringArgument = shown->tracks[i];
+    }
 }
 
 void MenuRace::Start() {

@@ -8,12 +8,17 @@
 // Beyond that, each picture of a race not yet reached wears a padlock, and an arrow that cannot
 // browse further (left on the first race, right on the last) is hidden rather than dead.
 //
+// The races themselves come from the championship table: in its Awake the menu gives each play
+// button the track scene of its race and sets the title, for the championship the scene names in
+// `championship` (empty: the profile's championship).
+//
 // A championship whose seven races have all been run (the results were left by closing the game
 // rather than by the back button) has no race to offer: the menu goes on to the trophy room.
 #include <string>
 #include <vector>
 
 #include "platform/scene/Component.h"
+#include "race/Championships.h"
 
 namespace dirtline {
 
@@ -51,9 +56,12 @@ public:
     std::vector<GameObject*> lockImages;  // one per race, like playButtons; may be left out
     GameObject* leftArrow = nullptr;
     GameObject* rightArrow = nullptr;
+    Text* title = nullptr;
+    std::string championship;  // a name from the championship table
 
     void fields(FieldVisitor& v) override;
     void operations(OperationTable& ops) override;
+    void Awake() override;
     void Start() override;
 
     void LeftBtn();
@@ -64,6 +72,7 @@ public:
     static void ChangeImgColor(Image* img, float alpha);
 
 private:
+    const Championships::Championship* shownChampionship() const;
     void ActivateRaceBtn();
     void FillStandings();
     void ShowLocks(int nextRace);

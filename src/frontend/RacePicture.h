@@ -2,8 +2,9 @@
 // One picture of a championship menu's track strip. It shows the track behind its race's play
 // button: before the first frame its Image takes the picture of the track scene that the button
 // loads ("tracks/" and the scene name in lower case, the name of the track's description file),
-// and its label names the race and the track. Switching a race to another track is then one
-// edit, the button's scene name.
+// and its label names the race and the track. The championship menu gives the button its track
+// from the championship table before the pictures start, so a race moves to another track by one
+// edit of data/championships.json.
 #include "platform/scene/Component.h"
 
 namespace dirtline {

@@ -1,7 +1,6 @@
 #include "frontend/TrophyRoom.h"
 
 #include <algorithm>
-#include <optional>
 
 #include "frontend/MenuSupport.h"
 #include "platform/app/Engine.h"
@@ -16,71 +15,6 @@ namespace dirtline {
 using menu::profile;
 using menu::required;
 using Championship = PlayerStats::ChampionshipType;
-using Track = PlayerStats::TrackName;
-
-namespace {
-
-struct Result {
-    const char* finishText;
-    const char* moneyText;
-    int prize;
-};
-
-struct ChampionshipRules {
-    Result podium[TrophyRoom::podiumPlaces];
-    const char* outsideText;
-    void (PlayerStats::*unlock)(int);       // null: nothing to unlock
-    std::optional<Track> podiumTrack;       // empty: trackName stays
-    Track outsideTrack;
-    std::vector<void (PlayerStats::*)(int)> resetCounters;
-};
-
-const ChampionshipRules& rulesFor(Championship championship) {
-    static const ChampionshipRules rookie{
-        {{"Finished 1st Position, amateur championship unlocked", "Prize Money : 7000$", 7000},
-         {"Finished 2nd Position, amateur championship unlocked", "Prize Money : 5500$", 5500},
-         {"Finished 3rd Position, amateur championship unlocked", "Prize Money : 4000$", 4000}},
-        "Finished outside podium, you need to try again",
-        &PlayerStats::SetAmateurChampStat,
-        Track::Portugal,
-        Track::Canada,
-        {&PlayerStats::SetCurrentRaceRookie, &PlayerStats::SetCurrentRaceAmateur}};
-    static const ChampionshipRules amateur{
-        {{"Finished 1st Position, professional championship unlocked", "Prize Money : 10000$", 10000},
-         {"Finished 2nd Position, professional championship unlocked", "Prize Money : 8500$", 8500},
-         {"Finished 3rd Position, professional championship unlocked", "Prize Money : 6500$", 6500}},
-        "Finished outside podium, try again",
-        &PlayerStats::SetProChampStat,
-        Track::Japan,
-        Track::Portugal,
-        {&PlayerStats::SetCurrentRaceAmateur, &PlayerStats::SetCurrentRacePro}};
-    static const ChampionshipRules pro{
-        {{"Finished 1st Position", "Prize Money : 14000$", 14000},
-         {"Finished 2nd Position", "Prize Money : 10000$", 10000},
-         {"Finished 3rd Position", "Prize Money : 7000$", 7000}},
-        "Finished outside podium, try again",
-        nullptr,
-        std::nullopt,
-        Track::Japan,
-        {&PlayerStats::SetCurrentRacePro}};
-    switch (championship) {
-        case Championship::Rookie: return rookie;
-        case Championship::Amateur: return amateur;
-        case Championship::Professional: return pro;
-    }
-    throw std::runtime_error("the profile is in no championship");
-}
-
-std::string_view overallStandingsKey(Championship championship) {
-    switch (championship) {
-        case Championship::Rookie: return "OverallStandingsRookie";
-        case Championship::Amateur: return "OverallStandingsAmateur";
-        case Championship::Professional: return "OverallStandingsPro";
-    }
-    throw std::runtime_error("the profile is in no championship");
-}
-
-}  // namespace
 
 void TrophyRoom::fields(FieldVisitor& v) {
     v("podiumRacers", podiumRacers);
@@ -135,7 +69,8 @@ int TrophyRoom::FinalPosition() {
 void TrophyRoom::EnableTrophies(int finalPos) {
     PlayerStats& stats = profile();
     const Championship championship = stats.championshipType;
-    const ChampionshipRules& rules = rulesFor(championship);
+    const Championships::Championship* rules = Championships::shipped().find(championship);
+    if (!rules) throw std::runtime_error("the profile's championship is not in the championship table");
     // The prize, the unlock and the reset are one save: never a prize paid twice.
     SaveGroup closing(stats.store());
     if (finalPos >= 0 && finalPos < podiumPlaces) {
@@ -145,20 +80,20 @@ void TrophyRoom::EnableTrophies(int finalPos) {
             throw std::runtime_error("the scene gives 'podiumRacers' and 'trophies' fewer than three entries");
         required(podiumRacers[place], "podiumRacers" + index).SetActive(true);
         required(trophies[place], "trophies" + index).SetActive(true);
-        const Result& result = rules.podium[place];
-        required(finishPosTxt, "finishPosTxt").text = result.finishText;
+        const Championships::Prize& result = rules->podium[place];
+        required(finishPosTxt, "finishPosTxt").text = result.placeText;
         required(moneyTxt, "moneyTxt").text = result.moneyText;
-        stats.SetCash(stats.Cash() + result.prize);
-        if (rules.unlock) (stats.*rules.unlock)(1);
-        if (rules.podiumTrack) stats.trackName = *rules.podiumTrack;
+        stats.SetCash(stats.Cash() + result.cash);
+        if (!rules->unlocksKey.empty()) stats.SetStoredInt(rules->unlocksKey, 1);
+        if (rules->podiumTrack) stats.trackName = *rules->podiumTrack;
     } else {
-        required(finishPosTxt, "finishPosTxt").text = rules.outsideText;
-        stats.trackName = rules.outsideTrack;
+        required(finishPosTxt, "finishPosTxt").text = rules->outsidePodiumText;
+        stats.trackName = rules->outsideTrack;
     }
-    for (auto reset : rules.resetCounters) (stats.*reset)(0);
+    for (const std::string& counter : rules->resetCounterKeys) stats.SetStoredInt(counter, 0);
     SaveStore store = stats.store();
-    store.Delete(RaceResults::RaceStandingsKey(championship));
-    store.Delete(overallStandingsKey(championship));
+    store.Delete(rules->raceStandingsKey);
+    store.Delete(rules->overallStandingsKey);
     try {
         closing.commit();
     } catch (const SaveStoreError& e) {

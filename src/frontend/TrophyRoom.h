@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/scene/Component.h"
+#include "race/Championships.h"
 
 namespace dirtline {
 
@@ -24,7 +25,7 @@ class TrophyRoom : public Behaviour {
     DIRTLINE_COMPONENT(TrophyRoom)
 public:
     static constexpr const char* bootScene = "Preload";
-    static constexpr int podiumPlaces = 3;
+    static constexpr int podiumPlaces = Championships::podiumPlaces;
 
     std::vector<GameObject*> podiumRacers;  // first, second and third place; the scene hides them
     std::vector<GameObject*> trophies;

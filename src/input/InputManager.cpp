@@ -29,12 +29,7 @@ void InputManager::operations(OperationTable& ops) {
     ops.add("DownButtonPressed", this, static_cast<Plain>(&InputManager::DownButtonPressed));
     ops.add("HorizontalPosition", this, static_cast<Value>(&InputManager::HorizontalPosition));
     ops.add("VerticalPosition", this, static_cast<Value>(&InputManager::VerticalPosition));
-}
-
-bool InputManager::callVector2(std::string_view operation, const glm::vec2& value) {
-    if (operation != "MobileJoystickPosition") return false;
-    MobileJoystickPosition(value);
-    return true;
+    ops.add("MobileJoystickPosition", this, &InputManager::MobileJoystickPosition);
 }
 
 void InputManager::Awake() {

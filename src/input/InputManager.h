@@ -17,7 +17,6 @@
 #include <map>
 
 #include "platform/scene/Component.h"
-#include "input/IVector2Operations.h"
 #include "vehicles/IActorInput.h"
 #include "vehicles/IPlayerRegistry.h"
 
@@ -25,7 +24,7 @@ namespace dirtline {
 
 class Input;
 
-class InputManager : public Behaviour, public IVector2Operations, public IPlayerRegistry {
+class InputManager : public Behaviour, public IPlayerRegistry {
     DIRTLINE_COMPONENT(InputManager)
 public:
     // The scene's input mapping: the one created last, until it is destroyed.
@@ -36,7 +35,6 @@ public:
 
     void fields(FieldVisitor& v) override { v("canPressButton", canPressButton); }
     void operations(OperationTable& ops) override;
-    bool callVector2(std::string_view operation, const glm::vec2& value) override;
 
     void Awake() override;
     void Update() override;

@@ -11,10 +11,10 @@
 //
 // The drag starts at the first move of the finger (no drag threshold). A press that ends
 // without a drag ends as a drag does, and so does a drag cut off by the joystick being disabled.
-#include "input/Vector2Event.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Component.h"
 #include "platform/ui/PointerEvents.h"
+#include "platform/ui/UiEvent.h"
 
 namespace dirtline {
 
@@ -35,7 +35,7 @@ public:
     bool HorizontalAxisEnabled = true;
     bool VerticalAxisEnabled = true;
     float MaxRange = 1.5f;
-    Vector2Event JoystickValue;
+    UiEvent<glm::vec2> JoystickValue;
     RenderMode ParentCanvasRenderMode = RenderMode::ScreenSpaceOverlay;
 
     void fields(FieldVisitor& v) override {

@@ -15,13 +15,13 @@ void OpponentsStats::Awake() { claimInstance(*this, Instance); }
 
 void OpponentsStats::Start() {
     // The profile loads the standings with its own defaults when it starts first.
-    if (Instance == this && !loaded_) LoadStandings();
+    if (Instance == this && !_loaded) LoadStandings();
 }
 
 void OpponentsStats::OnDestroy() { releaseInstance(*this, Instance); }
 
 void OpponentsStats::LoadStandings() {
-    loaded_ = true;
+    _loaded = true;
     SaveStore s = store();
     const StandingsMap empty;
     loadOrCreate(s, "RaceStandingsRookie", empty, raceStandingsRookie, "Standings");

@@ -35,6 +35,10 @@ public:
     DIRTLINE_STANDINGS_PROPERTY(OverallStandingsPro, overallStandingsPro)
 #undef DIRTLINE_STANDINGS_PROPERTY
 
+    // A standings map by its store key, for the keys the championship table names.
+    StandingsMap Standings(std::string_view key) const { return loadMap(key); }
+    void SetStandings(std::string_view key, const StandingsMap& value) { store().Save(value, key); }
+
     SaveStore store() const;
 
 private:
@@ -47,7 +51,7 @@ private:
     StandingsMap overallStandingsAmateur;
     StandingsMap raceStandingsPro;
     StandingsMap overallStandingsPro;
-    bool loaded_ = false;
+    bool _loaded = false;
 };
 
 }  // namespace dirtline

@@ -129,7 +129,7 @@ void PlayerStats::PopulateValues() {
         {"OffRoadUpgradeCount", &PlayerStats::offRoadUpgradeCount, 0},
         {"SuspensionUpgradeCount", &PlayerStats::suspensionUpgradeCount, 0},
         {"Cash", &PlayerStats::cash, 1000},
-        {"Engine", &PlayerStats::engine_, 600},
+        {"Engine", &PlayerStats::_engine, 600},
         {"Grip", &PlayerStats::grip, 2.65f},
         {"OffRoad", &PlayerStats::offRoad, 2.5f},
         {"BoostTime", &PlayerStats::boostTime, 64},
@@ -154,7 +154,7 @@ void PlayerStats::SaveRaceEnum() { store().Save(static_cast<std::int32_t>(trackN
 
 void PlayerStats::LoadRaceEnum() {
     SaveStore s = store();
-    if (s.Exists("TrackName")) trackName = static_cast<TrackName>(s.Load<std::int32_t>("TrackName"));
+    if (s.Exists("TrackName")) trackName = s.Load<std::int32_t>("TrackName");
 }
 
 }  // namespace dirtline

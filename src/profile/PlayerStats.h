@@ -15,17 +15,16 @@ class PlayerStats : public Behaviour {
     DIRTLINE_COMPONENT(PlayerStats)
 public:
     enum class ChampionshipType : std::int32_t { Rookie = 0, Amateur = 1, Professional = 2 };
-    enum class TrackName : std::int32_t {
-        Canada = 0, Australia = 1, France = 2, England = 3, Brazil = 4, Portugal = 5, Japan = 6,
-        Spain = 7, Croatia = 8, USA = 9, Italy = 10, RookieEnded = 11, AmateurEnded = 12, ProEnded = 13
-    };
+    // A track as the save stores it: its place in the championship table's track list (the
+    // first one is where the Rookie championship starts).
+    using TrackName = std::int32_t;
 
     // The live profile; set by the first profile created, never replaced.
     static PlayerStats* Instance;
 
-    // In memory only: at every application start Rookie and Canada.
+    // In memory only: at every application start Rookie and the first track.
     ChampionshipType championshipType = ChampionshipType::Rookie;
-    TrackName trackName = TrackName::Canada;
+    TrackName trackName = 0;
 
     void Awake() override;
     void Start() override;
@@ -53,7 +52,7 @@ public:
     DIRTLINE_PROFILE_PROPERTY(int, std::int32_t, CashUpgradeCount, cashUpgradeCount, "CashUpgradeCount")
     DIRTLINE_PROFILE_PROPERTY(int, std::int32_t, Cash, cash, "Cash")
     DIRTLINE_PROFILE_PROPERTY(int, std::int32_t, EngineUpgradeCount, engineUpgradeCount, "EngineUpgradeCount")
-    DIRTLINE_PROFILE_PROPERTY(int, std::int32_t, Engine, engine_, "Engine")
+    DIRTLINE_PROFILE_PROPERTY(int, std::int32_t, Engine, _engine, "Engine")
     DIRTLINE_PROFILE_PROPERTY(int, std::int32_t, GripUpgradeCount, gripUpgradeCount, "GripUpgradeCount")
     DIRTLINE_PROFILE_PROPERTY(float, float, Grip, grip, "Grip")
     DIRTLINE_PROFILE_PROPERTY(int, std::int32_t, OffRoadUpgradeCount, offRoadUpgradeCount, "OffRoadUpgradeCount")
@@ -66,9 +65,14 @@ public:
     DIRTLINE_PROFILE_PROPERTY(int, std::int32_t, Suspension, suspension, "Suspension")
 #undef DIRTLINE_PROFILE_PROPERTY
 
+    // A whole-number value of the profile by its store key, for the keys the championship table
+    // names (race counters, unlocks); the same store reads and writes as the named properties.
+    int StoredInt(std::string_view key) const { return store().Load<std::int32_t>(key); }
+    void SetStoredInt(std::string_view key, int value) { store().Save(static_cast<std::int32_t>(value), key); }
+
     std::string Name_() const { return store().Load<std::string>("Name"); }
     void SetName_(const std::string& value) {
-        name_ = value;
+        _name = value;
         store().Save(std::string_view(value), "Name");
     }
 
@@ -90,9 +94,9 @@ private:
     int currentRacePro = 0;
     int cashUpgradeCount = 0;
     int cash = 0;
-    std::string name_;
+    std::string _name;
     int engineUpgradeCount = 0;
-    int engine_ = 0;  // the store key is "Engine"; engine() is the component's engine
+    int _engine = 0;  // the store key is "Engine"; engine() is the component's engine
     int gripUpgradeCount = 0;
     float grip = 0.0f;
     int offRoadUpgradeCount = 0;

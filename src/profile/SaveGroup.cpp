@@ -4,24 +4,24 @@
 
 namespace dirtline {
 
-SaveGroup::SaveGroup(const SaveStore& store) : journal_(store.journal()) {
-    if (journal_) journal_->beginGroup();
+SaveGroup::SaveGroup(const SaveStore& store) : _journal(store.journal()) {
+    if (_journal) _journal->beginGroup();
 }
 
 SaveGroup::~SaveGroup() {
-    if (journal_ && open_) journal_->abandonGroup();
+    if (_journal && _open) _journal->abandonGroup();
 }
 
 void SaveGroup::commit() {
-    if (!open_) return;
-    open_ = false;
-    if (journal_) journal_->commitGroup();
+    if (!_open) return;
+    _open = false;
+    if (_journal) _journal->commitGroup();
 }
 
 void SaveGroup::commitDefaults() {
-    if (!open_) return;
-    open_ = false;
-    if (journal_) journal_->commitGroup(false);
+    if (!_open) return;
+    _open = false;
+    if (_journal) _journal->commitGroup(false);
 }
 
 }  // namespace dirtline

@@ -23,8 +23,8 @@ public:
     void commitDefaults();
 
 private:
-    SaveJournal* journal_;
-    bool open_ = true;
+    SaveJournal* _journal;
+    bool _open = true;
 };
 
 }  // namespace dirtline

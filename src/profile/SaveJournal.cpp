@@ -45,12 +45,12 @@ std::string reasonOf(const SaveStoreError& e) {
 
 }  // namespace
 
-SaveJournal::SaveJournal(std::filesystem::path folder, FileOps& files) : folder_(std::move(folder)), files_(&files) {
+SaveJournal::SaveJournal(std::filesystem::path folder, FileOps& files) : _folder(std::move(folder)), _files(&files) {
     recover();
 }
 
 SaveJournal::~SaveJournal() {
-    if (depth_ == 0 && sequence_ > 0) checkpoint();
+    if (_depth == 0 && _sequence > 0) checkpoint();
 }
 
 SaveJournal& SaveJournal::of(Engine& engine) {
@@ -61,15 +61,15 @@ SaveJournal& SaveJournal::of(Engine& engine) {
 
 std::optional<std::optional<SaveJournal::Bytes>> SaveJournal::pending(std::string_view key) const {
     std::string k(key);
-    if (auto it = group_.find(k); it != group_.end()) return it->second;
-    if (auto it = entries_.find(k); it != entries_.end() && !it->second.applied) return it->second.bytes;
-    if (auto it = held_.find(key); it != held_.end()) return std::optional<Bytes>(it->second.first);
+    if (auto it = _group.find(k); it != _group.end()) return it->second;
+    if (auto it = _entries.find(k); it != _entries.end() && !it->second.applied) return it->second.bytes;
+    if (auto it = _held.find(key); it != _held.end()) return std::optional<Bytes>(it->second.first);
     return std::nullopt;
 }
 
 void SaveJournal::stage(std::string_view key, std::optional<Bytes> bytes) {
-    if (depth_ > 0) {
-        group_[std::string(key)] = std::move(bytes);
+    if (_depth > 0) {
+        _group[std::string(key)] = std::move(bytes);
         return;
     }
     std::map<std::string, std::optional<Bytes>> single;
@@ -78,38 +78,38 @@ void SaveJournal::stage(std::string_view key, std::optional<Bytes> bytes) {
 }
 
 void SaveJournal::hold(std::string_view key, Bytes fallback, std::string reason) {
-    held_[std::string(key)] = {std::move(fallback), std::move(reason)};
+    _held[std::string(key)] = {std::move(fallback), std::move(reason)};
 }
 
 void SaveJournal::beginGroup() {
-    if (depth_++ == 0) abandoned_ = false;
+    if (_depth++ == 0) _abandoned = false;
 }
 
 void SaveJournal::commitGroup(bool flush) {
-    if (depth_ == 0) return;
-    if (--depth_ > 0) return;
-    std::map<std::string, std::optional<Bytes>> group = std::exchange(group_, {});
-    if (abandoned_ || group.empty()) return;
+    if (_depth == 0) return;
+    if (--_depth > 0) return;
+    std::map<std::string, std::optional<Bytes>> group = std::exchange(_group, {});
+    if (_abandoned || group.empty()) return;
     commit(std::move(group), flush);
 }
 
 void SaveJournal::abandonGroup() {
-    if (depth_ == 0) return;
-    abandoned_ = true;
-    if (--depth_ == 0) group_.clear();
+    if (_depth == 0) return;
+    _abandoned = true;
+    if (--_depth == 0) _group.clear();
 }
 
 void SaveJournal::fail(std::string message) {
-    lastFailure_ = message;
+    _lastFailure = message;
     throw SaveStoreError(std::move(message), SaveStoreError::Kind::Access);
 }
 
 void SaveJournal::commit(std::map<std::string, std::optional<Bytes>> group, bool flush) {
     const std::string keys = keyList(group);
-    for (const auto& [key, bytes] : group) entries_[key] = Entry{bytes, false};
-    ++sequence_;
-    for (const auto& [key, entry] : entries_)
-        if (auto it = held_.find(key); !entry.applied && it != held_.end())
+    for (const auto& [key, bytes] : group) _entries[key] = Entry{bytes, false};
+    ++_sequence;
+    for (const auto& [key, entry] : _entries)
+        if (auto it = _held.find(key); !entry.applied && it != _held.end())
             fail("Save store: cannot save key " + SaveFiles::quoted(key) + ": its file could not be read (" +
                  it->second.second + "), so it is left as it is");
     try {
@@ -121,7 +121,7 @@ void SaveJournal::commit(std::map<std::string, std::optional<Bytes>> group, bool
     // immutable file) fails the groups that write it; the journal keeps its value meanwhile, and
     // every later commit and start try the file again.
     std::string failed;
-    for (auto& [key, entry] : entries_) {
+    for (auto& [key, entry] : _entries) {
         if (entry.applied) continue;
         try {
             apply(key, entry);
@@ -130,15 +130,15 @@ void SaveJournal::commit(std::map<std::string, std::optional<Bytes>> group, bool
             if (group.contains(key)) failed += (failed.empty() ? "" : "; ") + std::string(e.what());
         }
     }
-    files_->saved(folder_.c_str());
+    _files->saved(_folder.c_str());
     if (!failed.empty()) fail(failed);
-    lastFailure_.clear();
+    _lastFailure.clear();
 }
 
 void SaveJournal::apply(const std::string& key, const Entry& entry) {
     if (entry.bytes) {
-        SaveFiles::replace(*files_, folder_, key, key, *entry.bytes, false, true);
-    } else if (files_->unlink((folder_ / key).c_str()) != 0 && errno != ENOENT && errno != ENOTDIR) {
+        SaveFiles::replace(*_files, _folder, key, key, *entry.bytes, false, true);
+    } else if (_files->unlink((_folder / key).c_str()) != 0 && errno != ENOENT && errno != ENOTDIR) {
         SaveFiles::failOs("delete", key, errno);
     }
 }
@@ -202,44 +202,44 @@ std::optional<std::pair<std::uint64_t, std::map<std::string, std::optional<SaveJ
 
 void SaveJournal::writeJournal(bool flush) {
     std::map<std::string, std::optional<Bytes>> all;
-    for (const auto& [key, entry] : entries_) all.emplace(key, entry.bytes);
-    SaveFiles::replace(*files_, folder_, fileName, fileName, Encode(sequence_, all), flush);
+    for (const auto& [key, entry] : _entries) all.emplace(key, entry.bytes);
+    SaveFiles::replace(*_files, _folder, fileName, fileName, Encode(_sequence, all), flush);
     if (!flush) return;
-    if (int error = SaveFiles::flushFolder(*files_, folder_)) SaveFiles::failOs("save", fileName, error);
+    if (int error = SaveFiles::flushFolder(*_files, _folder)) SaveFiles::failOs("save", fileName, error);
 }
 
 bool SaveJournal::checkpoint() {
-    for (const auto& [key, entry] : entries_) {
+    for (const auto& [key, entry] : _entries) {
         if (!entry.applied) return false;
-        if (entry.bytes && SaveFiles::flushFile(*files_, folder_ / key) != 0) return false;
+        if (entry.bytes && SaveFiles::flushFile(*_files, _folder / key) != 0) return false;
     }
-    if (SaveFiles::flushFolder(*files_, folder_) != 0) return false;
-    if (files_->unlink((folder_ / fileName).c_str()) != 0 && errno != ENOENT) return false;
-    SaveFiles::flushFolder(*files_, folder_);
-    entries_.clear();
-    sequence_ = 0;
-    files_->saved(folder_.c_str());
+    if (SaveFiles::flushFolder(*_files, _folder) != 0) return false;
+    if (_files->unlink((_folder / fileName).c_str()) != 0 && errno != ENOENT) return false;
+    SaveFiles::flushFolder(*_files, _folder);
+    _entries.clear();
+    _sequence = 0;
+    _files->saved(_folder.c_str());
     return true;
 }
 
 void SaveJournal::recover() {
     int removed = 0;
-    for (const std::string& name : files_->list(folder_.empty() ? "." : folder_.c_str()))
-        if (SaveFiles::isTemporary(name) && files_->unlink((folder_ / name).c_str()) == 0) ++removed;
+    for (const std::string& name : _files->list(_folder.empty() ? "." : _folder.c_str()))
+        if (SaveFiles::isTemporary(name) && _files->unlink((_folder / name).c_str()) == 0) ++removed;
     if (removed > 0)
         Log::warning("Save store: removed " + std::to_string(removed) +
                      " temporary file(s) of saves that a crash cut short");
 
     std::optional<Bytes> journal;
     try {
-        journal = SaveFiles::read(*files_, folder_ / fileName, fileName, true, maxJournalBytes);
+        journal = SaveFiles::read(*_files, _folder / fileName, fileName, true, maxJournalBytes);
     } catch (const SaveStoreError& e) {
         Log::error(std::string("Save store: the journal of the last session cannot be read (") + e.what() +
                    "); the key files are used as they are");
         return;
     }
     if (!journal) {
-        if (removed > 0) files_->saved(folder_.c_str());
+        if (removed > 0) _files->saved(_folder.c_str());
         return;
     }
     auto parsed = Parse(*journal);
@@ -247,12 +247,12 @@ void SaveJournal::recover() {
         // Written whole through a rename, a journal cannot be torn by a crash: this one was
         // changed outside the game. It is kept for a look, and the key files are used as they are.
         std::string kept = std::string(fileName) + ".corrupt";
-        files_->rename((folder_ / fileName).c_str(), (folder_ / kept).c_str());
+        _files->rename((_folder / fileName).c_str(), (_folder / kept).c_str());
         Log::error("Save store: the journal of the last session is damaged; it is kept as \"" + kept +
                    "\" and the key files are used as they are");
         return;
     }
-    sequence_ = parsed->first;
+    _sequence = parsed->first;
     int rewritten = 0;
     std::string failed;
     for (auto& [key, bytes] : parsed->second) {
@@ -260,7 +260,7 @@ void SaveJournal::recover() {
         std::optional<Bytes> onDisk;
         bool readable = true;
         try {
-            onDisk = SaveFiles::read(*files_, folder_ / key, key, true);
+            onDisk = SaveFiles::read(*_files, _folder / key, key, true);
         } catch (const SaveStoreError&) {
             readable = false;
         }
@@ -275,13 +275,13 @@ void SaveJournal::recover() {
                 failed += (failed.empty() ? "" : "; ") + std::string(e.what());
             }
         }
-        entries_[key] = std::move(entry);
+        _entries[key] = std::move(entry);
     }
     if (rewritten > 0)
-        Log::warning("Save store: the last session ended inside a save; group " + std::to_string(sequence_) +
+        Log::warning("Save store: the last session ended inside a save; group " + std::to_string(_sequence) +
                      " was finished from the journal (" + std::to_string(rewritten) + " key file(s) written)");
     if (!failed.empty()) {
-        lastFailure_ = failed;
+        _lastFailure = failed;
         Log::error("Save store: the journal of the last session could not be applied (" + failed +
                    "); its values are used and it is kept for the next start");
         return;

@@ -44,8 +44,8 @@ public:
     // The engine's session on its save folder, started at the first use.
     static SaveJournal& of(Engine& engine);
 
-    const std::filesystem::path& folder() const { return folder_; }
-    FileOps& files() const { return *files_; }
+    const std::filesystem::path& folder() const { return _folder; }
+    FileOps& files() const { return *_files; }
 
     // What the session holds for a key that the disk does not (yet) show: the bytes, or nullopt
     // for a deleted key. Nothing when the key's file on disk is the truth.
@@ -68,9 +68,9 @@ public:
     void abandonGroup();
 
     // Why the last group did not reach the disk (it names the key); empty when it did.
-    const std::string& lastFailure() const { return lastFailure_; }
+    const std::string& lastFailure() const { return _lastFailure; }
     // Groups committed since the journal was last empty; written into the journal.
-    std::uint64_t sequence() const { return sequence_; }
+    std::uint64_t sequence() const { return _sequence; }
 
     // The journal's bytes for `entries` (key: bytes, or nullopt for a deletion), and back. Parse
     // returns nothing for anything but a whole, unchanged journal.
@@ -92,15 +92,15 @@ private:
     // Flushes every key file the journal covers, then removes the journal.
     bool checkpoint();
 
-    std::filesystem::path folder_;
-    FileOps* files_;
-    std::map<std::string, Entry> entries_;  // everything written since the journal was last empty
-    std::map<std::string, std::optional<Bytes>> group_;
-    int depth_ = 0;
-    bool abandoned_ = false;
-    std::map<std::string, std::pair<Bytes, std::string>, std::less<>> held_;
-    std::string lastFailure_;
-    std::uint64_t sequence_ = 0;
+    std::filesystem::path _folder;
+    FileOps* _files;
+    std::map<std::string, Entry> _entries;  // everything written since the journal was last empty
+    std::map<std::string, std::optional<Bytes>> _group;
+    int _depth = 0;
+    bool _abandoned = false;
+    std::map<std::string, std::pair<Bytes, std::string>, std::less<>> _held;
+    std::string _lastFailure;
+    std::uint64_t _sequence = 0;
 };
 
 }  // namespace dirtline

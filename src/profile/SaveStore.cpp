@@ -95,38 +95,38 @@ void checkKey(std::string_view key) {
 class Reader {
 public:
     Reader(View file, std::string_view key, std::size_t begin, std::size_t end, std::string_view area)
-        : file_(file), key_(key), pos_(begin), end_(end), area_(area) {}
+        : _file(file), _key(key), _pos(begin), _end(end), _area(area) {}
 
-    std::size_t offset() const { return pos_; }
-    std::size_t left() const { return end_ - pos_; }
-    bool atEnd() const { return pos_ >= end_; }
-    std::uint8_t peek() const { return file_[pos_]; }
+    std::size_t offset() const { return _pos; }
+    std::size_t left() const { return _end - _pos; }
+    bool atEnd() const { return _pos >= _end; }
+    std::uint8_t peek() const { return _file[_pos]; }
 
     [[noreturn]] void fail(std::size_t at, std::string_view expected, std::string_view found) const {
-        throw SaveStoreError("Save store: key " + quoted(key_) + ": invalid data at byte " + std::to_string(at) +
+        throw SaveStoreError("Save store: key " + quoted(_key) + ": invalid data at byte " + std::to_string(at) +
                              ": expected " + std::string(expected) + ", found " + std::string(found));
     }
 
     std::string shortfall() const {
-        if (atEnd()) return "the end of the " + std::string(area_);
-        return "only " + std::to_string(left()) + " bytes before the end of the " + std::string(area_);
+        if (atEnd()) return "the end of the " + std::string(_area);
+        return "only " + std::to_string(left()) + " bytes before the end of the " + std::string(_area);
     }
 
     std::uint8_t byte(std::string_view what) {
-        if (atEnd()) fail(pos_, what, shortfall());
-        return file_[pos_++];
+        if (atEnd()) fail(_pos, what, shortfall());
+        return _file[_pos++];
     }
 
     void skip(std::size_t count, std::string_view what) {
-        if (left() < count) fail(pos_, what, shortfall());
-        pos_ += count;
+        if (left() < count) fail(_pos, what, shortfall());
+        _pos += count;
     }
 
     std::uint32_t u32(std::string_view what) {
-        if (left() < 4) fail(pos_, std::string(what) + " (4 bytes)", shortfall());
+        if (left() < 4) fail(_pos, std::string(what) + " (4 bytes)", shortfall());
         std::uint32_t value = 0;
-        for (int i = 0; i < 4; ++i) value |= static_cast<std::uint32_t>(file_[pos_ + i]) << (8 * i);
-        pos_ += 4;
+        for (int i = 0; i < 4; ++i) value |= static_cast<std::uint32_t>(_file[_pos + i]) << (8 * i);
+        _pos += 4;
         return value;
     }
 
@@ -134,34 +134,34 @@ public:
 
     // Unsigned, seven bits a byte, least significant group first.
     std::uint64_t varint(std::string_view what) {
-        std::size_t start = pos_;
+        std::size_t start = _pos;
         std::uint64_t value = 0;
         for (std::size_t i = 0;; ++i) {
             if (i == kMaxVarintBytes) fail(start, std::string(what) + " of at most 5 bytes", "a longer one");
-            if (atEnd()) fail(pos_, std::string(what) + " (continued)", shortfall());
-            std::uint8_t b = file_[pos_++];
+            if (atEnd()) fail(_pos, std::string(what) + " (continued)", shortfall());
+            std::uint8_t b = _file[_pos++];
             value |= static_cast<std::uint64_t>(b & 0x7F) << (7 * i);
             if ((b & 0x80) == 0) return value;
         }
     }
 
     std::string_view text(std::string_view what) {
-        std::size_t start = pos_;
-        if (atEnd()) fail(pos_, std::string(what) + " length", shortfall());
+        std::size_t start = _pos;
+        if (atEnd()) fail(_pos, std::string(what) + " length", shortfall());
         std::uint64_t length = varint(std::string(what) + " length");
         if (length > left())
             fail(start, std::string(what) + " of " + std::to_string(length) + " bytes", shortfall());
-        std::string_view out(reinterpret_cast<const char*>(file_.data() + pos_), static_cast<std::size_t>(length));
-        pos_ += static_cast<std::size_t>(length);
+        std::string_view out(reinterpret_cast<const char*>(_file.data() + _pos), static_cast<std::size_t>(length));
+        _pos += static_cast<std::size_t>(length);
         return out;
     }
 
 private:
-    View file_;
-    std::string_view key_;
-    std::size_t pos_;
-    std::size_t end_;
-    std::string_view area_;
+    View _file;
+    std::string_view _key;
+    std::size_t _pos;
+    std::size_t _end;
+    std::string_view _area;
 };
 
 struct Record {
@@ -368,30 +368,30 @@ Bytes mergeRecords(View old, std::string_view key, Bytes record) {
 
 }  // namespace
 
-SaveStore::SaveStore(std::filesystem::path folder, FileOps& files) : folder_(std::move(folder)), files_(&files) {}
+SaveStore::SaveStore(std::filesystem::path folder, FileOps& files) : _folder(std::move(folder)), _files(&files) {}
 
-SaveStore::SaveStore(SaveJournal& journal) : folder_(journal.folder()), files_(&journal.files()), journal_(&journal) {}
+SaveStore::SaveStore(SaveJournal& journal) : _folder(journal.folder()), _files(&journal.files()), _journal(&journal) {}
 
-const std::filesystem::path& SaveStore::folder() const { return folder_; }
+const std::filesystem::path& SaveStore::folder() const { return _folder; }
 
 std::optional<Bytes> SaveStore::current(std::string_view key, bool missingIsFine) const {
-    if (journal_)
-        if (std::optional<std::optional<Bytes>> known = journal_->pending(key)) {
+    if (_journal)
+        if (std::optional<std::optional<Bytes>> known = _journal->pending(key)) {
             if (*known || missingIsFine) return *known;
             failOs("open", key, ENOENT);
         }
-    return SaveFiles::read(*files_, folder_ / std::string(key), key, missingIsFine);
+    return SaveFiles::read(*_files, _folder / std::string(key), key, missingIsFine);
 }
 
 void SaveStore::write(std::string_view key, Bytes record) {
     checkKey(key);
     if (std::optional<Bytes> old = current(key, true)) record = mergeRecords(*old, key, std::move(record));
-    if (journal_) {
-        journal_->stage(key, std::move(record));
+    if (_journal) {
+        _journal->stage(key, std::move(record));
         return;
     }
-    SaveFiles::replace(*files_, folder_, key, key, record, true);
-    if (int error = SaveFiles::flushFolder(*files_, folder_)) failOs("save", key, error);
+    SaveFiles::replace(*_files, _folder, key, key, record, true);
+    if (int error = SaveFiles::flushFolder(*_files, _folder)) failOs("save", key, error);
 }
 
 void SaveStore::Save(std::int32_t value, std::string_view key) { write(key, encodeRecord(value)); }
@@ -408,42 +408,42 @@ T SaveStore::Load(std::string_view key) const {
 
 bool SaveStore::Exists(std::string_view key) const {
     checkKey(key);
-    if (journal_)
-        if (std::optional<std::optional<Bytes>> known = journal_->pending(key)) return known->has_value();
-    if (files_->status((folder_ / std::string(key)).c_str(), true) == 0) return true;
+    if (_journal)
+        if (std::optional<std::optional<Bytes>> known = _journal->pending(key)) return known->has_value();
+    if (_files->status((_folder / std::string(key)).c_str(), true) == 0) return true;
     if (errno == ENOENT || errno == ENOTDIR) return false;
     failOs("look up", key, errno);
 }
 
 void SaveStore::Delete(std::string_view key) {
     checkKey(key);
-    if (journal_) {
-        journal_->stage(key, std::nullopt);
+    if (_journal) {
+        _journal->stage(key, std::nullopt);
         return;
     }
-    if (files_->unlink((folder_ / std::string(key)).c_str()) != 0 && errno != ENOENT && errno != ENOTDIR)
+    if (_files->unlink((_folder / std::string(key)).c_str()) != 0 && errno != ENOENT && errno != ENOTDIR)
         failOs("delete", key, errno);
-    if (int error = SaveFiles::flushFolder(*files_, folder_)) failOs("delete", key, error);
+    if (int error = SaveFiles::flushFolder(*_files, _folder)) failOs("delete", key, error);
 }
 
 template <class T>
 void SaveStore::Hold(std::string_view key, const T& fallback, std::string reason) {
     checkKey(key);
-    if (journal_) journal_->hold(key, encodeRecord(fallback), std::move(reason));
+    if (_journal) _journal->hold(key, encodeRecord(fallback), std::move(reason));
 }
 
 std::string SaveStore::Quarantine(std::string_view key) {
     checkKey(key);
-    std::filesystem::path source = folder_ / std::string(key);
-    if (files_->status(source.c_str(), false) != 0) failOs("quarantine", key, errno);
+    std::filesystem::path source = _folder / std::string(key);
+    if (_files->status(source.c_str(), false) != 0) failOs("quarantine", key, errno);
     for (unsigned n = 1;; ++n) {
         std::string name = std::string(key) + ".corrupt" + (n > 1 ? "." + std::to_string(n) : "");
-        std::filesystem::path target = folder_ / name;
+        std::filesystem::path target = _folder / name;
         // link() refuses to replace an existing name, which rename() would silently do.
-        if (files_->link(source.c_str(), target.c_str()) == 0) {
-            if (files_->unlink(source.c_str()) != 0) {
+        if (_files->link(source.c_str(), target.c_str()) == 0) {
+            if (_files->unlink(source.c_str()) != 0) {
                 int error = errno;
-                files_->unlink(target.c_str());
+                _files->unlink(target.c_str());
                 failOs("quarantine", key, error);
             }
             return name;
@@ -452,8 +452,8 @@ std::string SaveStore::Quarantine(std::string_view key) {
         if (error == EEXIST) continue;
         // No hard links here (some file systems, or a directory under the key): check, then rename.
         if (error == EPERM || error == EOPNOTSUPP || error == EMLINK || error == ENOSYS) {
-            if (files_->status(target.c_str(), false) == 0) continue;
-            if (files_->rename(source.c_str(), target.c_str()) != 0) failOs("quarantine", key, errno);
+            if (_files->status(target.c_str(), false) == 0) continue;
+            if (_files->rename(source.c_str(), target.c_str()) != 0) failOs("quarantine", key, errno);
             return name;
         }
         failOs("quarantine", key, error);

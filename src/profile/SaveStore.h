@@ -35,11 +35,11 @@ public:
     // not be reached or written (missing, permission, I/O, not a regular file, a full disk).
     enum class Kind { Damage, Access };
     explicit SaveStoreError(const std::string& message, Kind kind = Kind::Damage)
-        : std::runtime_error(message), kind_(kind) {}
-    Kind kind() const { return kind_; }
+        : std::runtime_error(message), _kind(kind) {}
+    Kind kind() const { return _kind; }
 
 private:
-    Kind kind_;
+    Kind _kind;
 };
 
 class SaveStore {
@@ -48,7 +48,7 @@ public:
     explicit SaveStore(std::filesystem::path folder, FileOps& files = FileOps::system());
     explicit SaveStore(SaveJournal& journal);
     const std::filesystem::path& folder() const;
-    SaveJournal* journal() const { return journal_; }
+    SaveJournal* journal() const { return _journal; }
 
     void Save(std::int32_t value, std::string_view key);
     void Save(float value, std::string_view key);
@@ -89,9 +89,9 @@ private:
     void write(std::string_view key, std::vector<std::uint8_t> record);
     std::optional<std::vector<std::uint8_t>> current(std::string_view key, bool missingIsFine) const;
 
-    std::filesystem::path folder_;
-    FileOps* files_;
-    SaveJournal* journal_ = nullptr;
+    std::filesystem::path _folder;
+    FileOps* _files;
+    SaveJournal* _journal = nullptr;
 };
 
 }  // namespace dirtline

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "ai/VehicleAI.h"
 #include "cameras/CameraController.h"
 #include "platform/app/Engine.h"
 #include "platform/core/Log.h"
@@ -18,12 +17,14 @@
 #include "profile/PlayerStats.h"
 #include "profile/SaveGroup.h"
 #include "race/CarTuning.h"
+#include "race/Championships.h"
 #include "race/Level1Track1.h"
 #include "race/LocalLobbyManager.h"
 #include "race/RaceRanking.h"
 #include "race/RaceResults.h"
 #include "race/VehicleInformation.h"
 #include "race/Waypoints.h"
+#include "vehicles/IAutoDriver.h"
 #include "vehicles/SolidController.h"
 
 namespace dirtline {
@@ -46,6 +47,12 @@ VehicleInformation& information(const GameObject& car) {
     auto* info = car.GetComponent<VehicleInformation>();
     if (!info) throw std::runtime_error("RaceManager: '" + car.name() + "' has no VehicleInformation");
     return *info;
+}
+
+const Championships::Championship& championshipOf(const PlayerStats& stats) {
+    const Championships::Championship* c = Championships::shipped().find(stats.championshipType);
+    if (!c) throw std::runtime_error("RaceManager: the profile's championship is not in the championship table");
+    return *c;
 }
 
 const std::vector<int>& speeds(const Level1Track1* table, const char* field) {
@@ -177,27 +184,17 @@ void RaceManager::InitTestMode() {
     _antiAliasing = stats.UseAA() == 1 ? AntiAliasing::FastApproximate : AntiAliasing::None;
     for (Camera* camera : engine().FindObjectsOfType<Camera>()) camera->antiAliasing = _antiAliasing;
 
+    // Each championship has its own speed table in the scene; the data file adds its range to it.
+    const Level1Track1* const tables[] = {level1Track1, level2CarStats, level3CarStats};
+    const char* const tableFields[] = {"level1Track1", "level2CarStats", "level3CarStats"};
+
     ShuffleArray(TestBotPlayers);
     for (std::size_t i = 0; i < TestBotPlayers.size(); ++i) {
         GameObject& bot = *TestBotPlayers[i];
-        int speed = 0;
-        switch (stats.championshipType) {
-        case Championship::Rookie: {
-            int s = speeds(level1Track1, "level1Track1")[0];
-            speed = Random::Range(s, s + 4);
-            break;
-        }
-        case Championship::Amateur: {
-            int s = speeds(level2CarStats, "level2CarStats")[0];
-            speed = Random::Range(s + 10, s + 14);
-            break;
-        }
-        case Championship::Professional: {
-            int s = speeds(level3CarStats, "level3CarStats")[0];
-            speed = Random::Range(s + 15, s + 19);
-            break;
-        }
-        }
+        const Championships::Championship& championship = championshipOf(stats);
+        const auto c = static_cast<std::size_t>(stats.championshipType);  // 0 to 2: the table holds three
+        const int s = speeds(tables[c], tableFields[c])[0];
+        const int speed = Random::Range(s + championship.opponentSpeedFrom, s + championship.opponentSpeedTo);
         if (auto* solid = bot.GetComponent<SolidController>()) solid->EngineForce = static_cast<float>(speed);
         information(bot).LobbyName = opponentNames.at(i);
     }
@@ -238,7 +235,7 @@ void RaceManager::InitTestMode() {
         lobby.AddPlayer({position++, information(*t).LobbyName, t->name(), false});
     }
     for (GameObject* t : TestBotPlayers) {
-        if (!t->GetComponent<BaseController>() || !t->GetComponent<VehicleAI>()) {
+        if (!t->GetComponent<BaseController>() || !t->GetComponent<IAutoDriver>()) {
             Log::warning(t->name() + " can't be instantiated for test mode. AI Test mode needs a prefab with a "
                                      "BaseController and VehicleAI Component.");
             continue;
@@ -279,7 +276,7 @@ void RaceManager::InitPlayers() {
             if (!t) throw std::runtime_error("RaceManager: no car template 'vehicles/" + record.VehicleName + "'");
             // Written into the template before the copy wakes, since a car decides when it is
             // enabled whether it is the player's and listens to the boost button.
-            if (auto* ai = t->GetComponent<VehicleAI>()) ai->Active = record.IsBot;
+            if (auto* ai = t->GetComponent<IAutoDriver>()) ai->SetDrivesTheCar(record.IsBot);
             GameObject& car = engine().Instantiate(*t, StartPositions[k], heading);
             SetPlayer(record.Position, car.GetComponent<BaseController>());
             car.setName(record.Name);
@@ -488,8 +485,8 @@ std::string RaceManager::DistinctName(const std::string& name, const std::vector
 BaseController* RaceManager::PlayerCar() const {
     for (const auto& [position, car] : _players)
         if (car) {
-            auto* ai = car->gameObject().GetComponent<VehicleAI>();
-            if (!ai || !ai->Active) return car;
+            auto* ai = car->gameObject().GetComponent<IAutoDriver>();
+            if (!ai || !ai->DrivesTheCar()) return car;
         }
     return nullptr;
 }

@@ -21,15 +21,18 @@ public:
         int cash = 0;
     };
 
-    // The prize of the player's place (1-based) in `championship`; none for place 5 or lower.
+    // The prize of the player's place (1-based) in `championship`; none for places past its table.
     static std::optional<Prize> PrizeFor(PlayerStats::ChampionshipType championship, int place);
 
     // The current championship's race index.
     static int RaceIndex(const PlayerStats& profile);
     static void SetRaceIndex(PlayerStats& profile, int index);
 
-    // The store key of the current championship's race standings.
+    static constexpr const char* trophyRoomScene = "End_Championship";
+
+    // The store keys of a championship's race and overall standings.
     static std::string_view RaceStandingsKey(PlayerStats::ChampionshipType championship);
+    static std::string_view OverallStandingsKey(PlayerStats::ChampionshipType championship);
     // The key a race's points so far are saved under after each finisher; empty for Rookie races,
     // which save nothing.
     static std::string_view RaceDictionaryKey(PlayerStats::ChampionshipType championship);

@@ -9,6 +9,8 @@ class IAutoDriver {
 public:
     virtual ~IAutoDriver() = default;
     virtual bool DrivesTheCar() const = 0;
+    // The race hands the car to this driver (an opponent's) or to the player.
+    virtual void SetDrivesTheCar(bool drives) = 0;
 };
 
 }  // namespace dirtline

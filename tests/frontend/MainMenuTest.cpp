@@ -221,18 +221,17 @@ TEST_F(MainMenuTest, LoadLevelRecordsTheChampionshipAndItsFirstTrackOnlyAtTheSta
         const char* counterKey;
         std::int32_t counter;
         PlayerStats::ChampionshipType championship;
-        PlayerStats::TrackName track;
+        std::int32_t track;
     };
     using C = PlayerStats::ChampionshipType;
-    using T = PlayerStats::TrackName;
-    for (const Case& c : {Case{"Menu_Choose_Race_Rookie", "CurrentRaceRookie", 0, C::Rookie, T::Canada},
-                          Case{"Menu_Choose_Race_Amateur", "CurrentRaceAmateur", 0, C::Amateur, T::Portugal},
-                          Case{"Menu_Choose_Race_Amateur", "CurrentRaceAmateur", 3, C::Amateur, T::Brazil},
-                          Case{"Menu_Choose_Race_Pro", "CurrentRacePro", 0, C::Professional, T::Japan},
-                          Case{"Menu_Choose_Race_Pro", "CurrentRacePro", 6, C::Professional, T::Brazil}}) {
+    for (const Case& c : {Case{"Menu_Choose_Race_Rookie", "CurrentRaceRookie", 0, C::Rookie, trackNumber("Canada")},
+                          Case{"Menu_Choose_Race_Amateur", "CurrentRaceAmateur", 0, C::Amateur, trackNumber("Portugal")},
+                          Case{"Menu_Choose_Race_Amateur", "CurrentRaceAmateur", 3, C::Amateur, trackNumber("Brazil")},
+                          Case{"Menu_Choose_Race_Pro", "CurrentRacePro", 0, C::Professional, trackNumber("Japan")},
+                          Case{"Menu_Choose_Race_Pro", "CurrentRacePro", 6, C::Professional, trackNumber("Brazil")}}) {
         store().Save(c.counter, c.counterKey);
         boot();
-        PlayerStats::Instance->trackName = T::Brazil;
+        PlayerStats::Instance->trackName = trackNumber("Brazil");
         engine->FindObjectOfType<MainMenu>()->LoadLevel(c.scene);
         engine->frame();
         EXPECT_EQ(engine->scenes().activeSceneName(), c.scene);

@@ -2,8 +2,12 @@
 // the standings table and the two tabs, clicked through the real scenes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+
 #include "support/ChampionshipFixture.h"
 #include "frontend/MenuRace.h"
+#include "frontend/RacePicture.h"
 #include "platform/tween/TweenSystem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
@@ -11,6 +15,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "profile/OpponentsStats.h"
+#include "race/Championships.h"
 
 namespace dirtline::test {
 namespace {
@@ -181,6 +186,43 @@ TEST_F(MenuRaceTest, PlayAndMenuButtonsLoadTheirScenes) {
     engine->runSeconds(1.1);
     click(playButton(0));
     EXPECT_EQ(engine->scenes().activeSceneName(), "Canada");
+}
+
+TEST_F(MenuRaceTest, EachMenuShowsItsChampionshipsTitleAndSevenTracksFromTheTable) {
+    for (const Championships::Championship& c : Championships::shipped().all()) {
+        SCOPED_TRACE(c.menuScene);
+        enterMenu(c.menuScene.c_str());
+        ASSERT_EQ(engine->scenes().activeSceneName(), c.menuScene);
+        EXPECT_EQ(get<Text>("Canvas/Title").text, c.title);
+        for (int race = 0; race < 7; ++race) {
+            const std::string card = std::string(strip) + "/Race" + std::to_string(race + 1);
+            std::string lower = c.tracks[static_cast<std::size_t>(race)], upper = lower;
+            std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return std::tolower(ch); });
+            std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char ch) { return std::toupper(ch); });
+            EXPECT_EQ(RacePicture::TrackSceneOf(get<Button>(playButton(race))), c.tracks[static_cast<std::size_t>(race)]);
+            EXPECT_EQ(get<Image>(card).sprite, "tracks/" + lower);
+            EXPECT_EQ(get<Text>(card + "/Label").text, "RACE " + std::to_string(race + 1) + "  " + upper);
+        }
+    }
+    // The fourth Amateur race goes back to the Rookie opener, with the faster field.
+    store().Save(std::int32_t{3}, "CurrentRaceAmateur");
+    enterMenu("Menu_Choose_Race_Amateur");
+    EXPECT_EQ(get<Text>("Canvas/Title").text, "AMATEUR CHAMPIONSHIP");
+    settle();
+    click(playButton(3));
+    EXPECT_EQ(engine->scenes().activeSceneName(), "Canada");
+}
+
+TEST_F(MenuRaceTest, AMenuNamingNoChampionshipOfTheTableSaysSoAndGivesNoRaceATrack) {
+    enterMenu("Menu_Choose_Race_Rookie");
+    for (int race = 0; race < 7; ++race)
+        for (PersistentCall& call : get<Button>(playButton(race)).onClick.persistentCalls) call.stringArgument.clear();
+    menu().championship = "Junior";
+    Log::clear();
+    menu().Awake();
+    EXPECT_TRUE(Log::contains(LogLevel::Error, "no championship \"Junior\" (field 'championship')"));
+    for (int race = 0; race < 7; ++race) EXPECT_EQ(RacePicture::TrackSceneOf(get<Button>(playButton(race))), "");
+    Log::clear();
 }
 
 TEST_F(MenuRaceTest, AChampionshipWithAllSevenRacesRunGoesOnToTheTrophyRoom) {

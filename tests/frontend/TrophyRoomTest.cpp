@@ -12,7 +12,6 @@ namespace dirtline::test {
 namespace {
 
 using Championship = PlayerStats::ChampionshipType;
-using Track = PlayerStats::TrackName;
 
 const char* const counterKeys[] = {"CurrentRaceRookie", "CurrentRaceAmateur", "CurrentRacePro"};
 const char* const standingsKeys[][2] = {{"RaceStandingsRookie", "OverallStandingsRookie"},
@@ -35,7 +34,7 @@ protected:
         if (overall) store().Save(*overall, standingsKeys[c][1]);
         else store().Delete(standingsKeys[c][1]);
         PlayerStats::Instance->championshipType = championship;
-        PlayerStats::Instance->trackName = Track::Brazil;  // a marker no row of the room sets
+        PlayerStats::Instance->trackName = trackNumber("Brazil");  // a marker no row of the room sets
         cashBefore = PlayerStats::Instance->Cash();
         engine->scenes().LoadScene("End_Championship");
         engine->runFrames(2);
@@ -62,23 +61,23 @@ TEST_F(TrophyRoomTest, EveryRowOfTheResultAndResetTables) {
         const char* money;  // null: the scene's text stays
         int prize;
         int amateurStat, proStat;
-        Track track;
+        std::int32_t track;
         std::vector<const char*> countersReset;
     };
     using C = Championship;
     const Row rows[] = {
-        {C::Rookie, 0, "Finished 1st Position, amateur championship unlocked", "Prize Money : 7000$", 7000, 1, 0, Track::Portugal, {"CurrentRaceRookie", "CurrentRaceAmateur"}},
-        {C::Rookie, 1, "Finished 2nd Position, amateur championship unlocked", "Prize Money : 5500$", 5500, 1, 0, Track::Portugal, {"CurrentRaceRookie", "CurrentRaceAmateur"}},
-        {C::Rookie, 2, "Finished 3rd Position, amateur championship unlocked", "Prize Money : 4000$", 4000, 1, 0, Track::Portugal, {"CurrentRaceRookie", "CurrentRaceAmateur"}},
-        {C::Rookie, 3, "Finished outside podium, you need to try again", nullptr, 0, 0, 0, Track::Canada, {"CurrentRaceRookie", "CurrentRaceAmateur"}},
-        {C::Amateur, 0, "Finished 1st Position, professional championship unlocked", "Prize Money : 10000$", 10000, 0, 1, Track::Japan, {"CurrentRaceAmateur", "CurrentRacePro"}},
-        {C::Amateur, 1, "Finished 2nd Position, professional championship unlocked", "Prize Money : 8500$", 8500, 0, 1, Track::Japan, {"CurrentRaceAmateur", "CurrentRacePro"}},
-        {C::Amateur, 2, "Finished 3rd Position, professional championship unlocked", "Prize Money : 6500$", 6500, 0, 1, Track::Japan, {"CurrentRaceAmateur", "CurrentRacePro"}},
-        {C::Amateur, 4, "Finished outside podium, try again", nullptr, 0, 0, 0, Track::Portugal, {"CurrentRaceAmateur", "CurrentRacePro"}},
-        {C::Professional, 0, "Finished 1st Position", "Prize Money : 14000$", 14000, 0, 0, Track::Brazil, {"CurrentRacePro"}},
-        {C::Professional, 1, "Finished 2nd Position", "Prize Money : 10000$", 10000, 0, 0, Track::Brazil, {"CurrentRacePro"}},
-        {C::Professional, 2, "Finished 3rd Position", "Prize Money : 7000$", 7000, 0, 0, Track::Brazil, {"CurrentRacePro"}},
-        {C::Professional, 7, "Finished outside podium, try again", nullptr, 0, 0, 0, Track::Japan, {"CurrentRacePro"}},
+        {C::Rookie, 0, "Finished 1st Position, amateur championship unlocked", "Prize Money : 7000$", 7000, 1, 0, trackNumber("Portugal"), {"CurrentRaceRookie", "CurrentRaceAmateur"}},
+        {C::Rookie, 1, "Finished 2nd Position, amateur championship unlocked", "Prize Money : 5500$", 5500, 1, 0, trackNumber("Portugal"), {"CurrentRaceRookie", "CurrentRaceAmateur"}},
+        {C::Rookie, 2, "Finished 3rd Position, amateur championship unlocked", "Prize Money : 4000$", 4000, 1, 0, trackNumber("Portugal"), {"CurrentRaceRookie", "CurrentRaceAmateur"}},
+        {C::Rookie, 3, "Finished outside podium, you need to try again", nullptr, 0, 0, 0, trackNumber("Canada"), {"CurrentRaceRookie", "CurrentRaceAmateur"}},
+        {C::Amateur, 0, "Finished 1st Position, professional championship unlocked", "Prize Money : 10000$", 10000, 0, 1, trackNumber("Japan"), {"CurrentRaceAmateur", "CurrentRacePro"}},
+        {C::Amateur, 1, "Finished 2nd Position, professional championship unlocked", "Prize Money : 8500$", 8500, 0, 1, trackNumber("Japan"), {"CurrentRaceAmateur", "CurrentRacePro"}},
+        {C::Amateur, 2, "Finished 3rd Position, professional championship unlocked", "Prize Money : 6500$", 6500, 0, 1, trackNumber("Japan"), {"CurrentRaceAmateur", "CurrentRacePro"}},
+        {C::Amateur, 4, "Finished outside podium, try again", nullptr, 0, 0, 0, trackNumber("Portugal"), {"CurrentRaceAmateur", "CurrentRacePro"}},
+        {C::Professional, 0, "Finished 1st Position", "Prize Money : 14000$", 14000, 0, 0, trackNumber("Brazil"), {"CurrentRacePro"}},
+        {C::Professional, 1, "Finished 2nd Position", "Prize Money : 10000$", 10000, 0, 0, trackNumber("Brazil"), {"CurrentRacePro"}},
+        {C::Professional, 2, "Finished 3rd Position", "Prize Money : 7000$", 7000, 0, 0, trackNumber("Brazil"), {"CurrentRacePro"}},
+        {C::Professional, 7, "Finished outside podium, try again", nullptr, 0, 0, 0, trackNumber("Japan"), {"CurrentRacePro"}},
     };
     for (const Row& row : rows) {
         const std::string what = std::string(standingsKeys[static_cast<int>(row.championship)][1]) + " place " +
@@ -175,7 +174,7 @@ TEST_F(TrophyRoomTest, TheReturnButtonGoesBackThroughTheBootSceneToTheMainMenu) 
     EXPECT_EQ(engine->scenes().activeSceneName(), "Main_Menu");
     EXPECT_EQ(PlayerStats::Instance, profile);
     EXPECT_EQ(profile->Cash(), cash);
-    EXPECT_EQ(profile->trackName, Track::Portugal);
+    EXPECT_EQ(profile->trackName, trackNumber("Portugal"));
     // The newly earned championship is open.
     EXPECT_TRUE(get<Button>("Canvas/MainButtons/PlayButtons/AmateurButton").interactable);
 }

@@ -97,6 +97,18 @@ TEST_F(InputTouchJoystick, RaisesItsValueEveryFrameAlsoAtRest) {
     EXPECT_TRUE(Log::entries().empty());
 }
 
+// The joystick's value is the one argument a vector operation can get: bound to a click, which
+// carries none, the operation is refused with a message instead of being called with a made-up vector.
+TEST_F(InputTouchJoystick, AVectorOperationRunsOnlyFromAVectorEvent) {
+    mapping->SetPlayer(0, &car);
+    UiEvent<> click;
+    click.persistentCalls.push_back(toMapping("MobileJoystickPosition"));
+    click.Invoke();
+    EXPECT_TRUE(car.takeActions().empty());
+    ASSERT_EQ(Log::entries().size(), 1u);
+    EXPECT_NE(Log::entries()[0].text.find("takes a vector"), std::string::npos) << Log::entries()[0].text;
+}
+
 TEST_F(InputTouchJoystick, ADisabledJoystickLetsGoOfItsDrag) {
     auto& stick = joystick();
     engine.frame();

@@ -46,7 +46,7 @@ public:
         std::string from, to;  // names relative to the folder
         Bytes bytes;
     };
-    explicit RecordingFiles(fs::path folder) : folder_(std::move(folder)) {}
+    explicit RecordingFiles(fs::path folder) : _folder(std::move(folder)) {}
 
     std::vector<Step> steps;
     std::vector<Files> groups;            // the key files after each group reached the disk
@@ -55,23 +55,23 @@ public:
     int open(const char* path, int flags, unsigned mode) override {
         int fd = FileOps::open(path, flags, mode);
         if (fd >= 0 && (flags & (O_WRONLY | O_RDWR))) {
-            writers_[fd] = name(path);
+            _writers[fd] = name(path);
             if (flags & (O_CREAT | O_TRUNC)) note({Step::Create, name(path), {}, {}});
         }
         return fd;
     }
     long write(int fd, const void* buffer, std::size_t size) override {
         long put = FileOps::write(fd, buffer, size);
-        if (put > 0 && writers_.contains(fd)) {
+        if (put > 0 && _writers.contains(fd)) {
             const auto* bytes = static_cast<const std::uint8_t*>(buffer);
-            note({Step::Append, writers_[fd], {}, Bytes(bytes, bytes + put)});
+            note({Step::Append, _writers[fd], {}, Bytes(bytes, bytes + put)});
         }
         return put;
     }
     // A kill loses nothing the kernel already has, flushed or not: the flushes only cost time here.
     int fsync(int) override { return 0; }
     int close(int fd) override {
-        writers_.erase(fd);
+        _writers.erase(fd);
         return FileOps::close(fd);
     }
     int rename(const char* from, const char* to) override {
@@ -95,19 +95,19 @@ public:
         return result;
     }
     void saved(const char*) override {
-        groups.push_back(keyFiles(folder_));
+        groups.push_back(keyFiles(_folder));
         groupSteps.push_back(steps.size());
     }
 
 private:
     std::string name(const char* path) const {
-        std::string relative = fs::path(path).lexically_relative(folder_).string();
+        std::string relative = fs::path(path).lexically_relative(_folder).string();
         return relative == "." ? "" : relative;
     }
     void note(Step step) { steps.push_back(std::move(step)); }
 
-    fs::path folder_;
-    std::map<int, std::string> writers_;
+    fs::path _folder;
+    std::map<int, std::string> _writers;
 };
 
 // What a process killed just before step `cut` leaves: the first `cut` steps, applied anew.

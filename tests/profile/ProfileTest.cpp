@@ -78,7 +78,7 @@ TEST_F(ProfileTest, BootingAgainKeepsTheOneLiveProfileAndItsValues) {
     OpponentsStats* standings = OpponentsStats::Instance;
     live->SetCash(4321);
     live->championshipType = PlayerStats::ChampionshipType::Amateur;
-    live->trackName = PlayerStats::TrackName::Japan;
+    live->trackName = trackNumber("Japan");
     engine->scenes().LoadScene("Preload");
     engine->runFrames(3);
     EXPECT_EQ(engine->scenes().activeSceneName(), "Main_Menu");
@@ -88,27 +88,27 @@ TEST_F(ProfileTest, BootingAgainKeepsTheOneLiveProfileAndItsValues) {
     EXPECT_EQ(engine->FindObjectsOfType<OpponentsStats>().size(), 1u);
     EXPECT_EQ(live->Cash(), 4321);
     EXPECT_EQ(live->championshipType, PlayerStats::ChampionshipType::Amateur);
-    EXPECT_EQ(live->trackName, PlayerStats::TrackName::Japan);
+    EXPECT_EQ(live->trackName, trackNumber("Japan"));
 
     // A new application start: the in-memory fields begin again, the store keeps the rest.
     boot();
     EXPECT_EQ(PlayerStats::Instance->Cash(), 4321);
     EXPECT_EQ(PlayerStats::Instance->championshipType, PlayerStats::ChampionshipType::Rookie);
-    EXPECT_EQ(PlayerStats::Instance->trackName, PlayerStats::TrackName::Canada);
+    EXPECT_EQ(PlayerStats::Instance->trackName, trackNumber("Canada"));
 }
 
 TEST_F(ProfileTest, RaceEnumIsSavedAndLoadedOnlyOnRequest) {
     boot();
     PlayerStats& stats = *PlayerStats::Instance;
-    stats.trackName = PlayerStats::TrackName::Brazil;
+    stats.trackName = trackNumber("Brazil");
     stats.LoadRaceEnum();  // nothing stored: unchanged
-    EXPECT_EQ(stats.trackName, PlayerStats::TrackName::Brazil);
-    stats.trackName = PlayerStats::TrackName::Japan;
+    EXPECT_EQ(stats.trackName, trackNumber("Brazil"));
+    stats.trackName = trackNumber("Japan");
     stats.SaveRaceEnum();
     EXPECT_EQ(store().Load<std::int32_t>("TrackName"), 6);
-    stats.trackName = PlayerStats::TrackName::Canada;
+    stats.trackName = trackNumber("Canada");
     stats.LoadRaceEnum();
-    EXPECT_EQ(stats.trackName, PlayerStats::TrackName::Japan);
+    EXPECT_EQ(stats.trackName, trackNumber("Japan"));
 }
 
 TEST_F(ProfileTest, AnUnreadableFileIsKeptAsideAndEveryOtherKeyStillBoots) {

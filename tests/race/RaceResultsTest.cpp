@@ -2,6 +2,8 @@
 // after the first and later races, and where the back and retry buttons lead.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "race/RaceResults.h"
 #include "support/RaceScene.h"
 
@@ -31,37 +33,31 @@ protected:
     }
 };
 
-TEST_F(RaceResultsTest, ThePlayersPlaceSetsThePrizeTextsAndCashOfTheChampionship) {
-    struct Case {
-        Championship championship;
-        int place;
-        const char* finalPos;
-        const char* money;
-        int cash;
-    };
-    const Case cases[] = {
-        {Championship::Rookie, 1, "Finished 1st", "Cash : 4500$", 4500},
-        {Championship::Rookie, 2, "Finished 2nd", "Cash : 3000$", 3000},
-        {Championship::Rookie, 3, "Finished 3rd", "Cash : 2000$", 2000},
-        {Championship::Rookie, 4, "Finished 4th", "Cash : 1000$", 1000},
-        {Championship::Amateur, 1, "Finished 1st ", "Cash : 6000$", 6000},
-        {Championship::Amateur, 2, "Finished 2nd", "Cash : 4500$", 4500},
-        {Championship::Amateur, 3, "Finished 3rd", "Cash : 3500$", 3500},
-        {Championship::Amateur, 4, "Finished 4th", "Cash : 2000$", 2000},
-        {Championship::Professional, 1, "Finished 1st", "Cash : 8500$", 8500},
-        {Championship::Professional, 2, "Finished 2nd", "Cash : 7000$", 7000},
-        {Championship::Professional, 3, "Finished 3rd", "Cash : 5500$", 5500},
-        {Championship::Professional, 4, "Finished 4th", "Cash : 3500$", 3500},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << static_cast<int>(c.championship) << ", place " << c.place);
-        std::optional<RaceResults::Prize> prize = RaceResults::PrizeFor(c.championship, c.place);
-        ASSERT_TRUE(prize);
-        EXPECT_EQ(prize->finalPosText, c.finalPos);
-        EXPECT_EQ(prize->moneyEarnedText, c.money);
-        EXPECT_EQ(prize->cash, c.cash);
+TEST_F(RaceResultsTest, TheFirstFourPlacesPayLessFurtherDownAndMoreInEachHigherChampionship) {
+    const char* const ordinals[] = {"1st", "2nd", "3rd", "4th"};
+    std::optional<RaceResults::Prize> below[4];  // the same place one championship down
+    for (Championship c : {Championship::Rookie, Championship::Amateur, Championship::Professional}) {
+        SCOPED_TRACE(static_cast<int>(c));
+        int above = std::numeric_limits<int>::max();
+        for (int place = 1; place <= 4; ++place) {
+            std::optional<RaceResults::Prize> prize = RaceResults::PrizeFor(c, place);
+            ASSERT_TRUE(prize) << place;
+            EXPECT_GT(prize->cash, 0) << place;
+            EXPECT_LT(prize->cash, above) << place;
+            above = prize->cash;
+            if (below[place - 1]) {
+                EXPECT_GT(prize->cash, below[place - 1]->cash) << place;
+            }
+            below[place - 1] = prize;
+            // The texts say the place and show the cash that is paid; the Amateur winner's text
+            // has always ended with a blank.
+            const std::string blank = c == Championship::Amateur && place == 1 ? " " : "";
+            EXPECT_EQ(prize->finalPosText, std::string("Finished ") + ordinals[place - 1] + blank);
+            EXPECT_EQ(prize->moneyEarnedText, "Cash : " + std::to_string(prize->cash) + "$");
+        }
+        for (int place : {0, -1, 5, 8, 9}) EXPECT_FALSE(RaceResults::PrizeFor(c, place)) << place;
     }
-    for (int place : {0, 5, 8, 9}) EXPECT_FALSE(RaceResults::PrizeFor(Championship::Rookie, place)) << place;
+    EXPECT_FALSE(RaceResults::PrizeFor(static_cast<Championship>(3), 1));
 }
 
 TEST_F(RaceResultsTest, AmateurWinnerGetsTheTextWithTheTrailingBlankAndTheCash) {

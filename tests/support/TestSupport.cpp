@@ -1,6 +1,7 @@
 #include "support/TestSupport.h"
 
 #include "profile/SaveJournal.h"
+#include "race/Championships.h"
 
 #include <algorithm>
 #include <array>
@@ -89,6 +90,12 @@ std::vector<std::string> keyFileNames(const std::filesystem::path& folder) {
     std::vector<std::string> names = fileNames(folder);
     std::erase(names, SaveJournal::fileName);
     return names;
+}
+
+std::int32_t trackNumber(std::string_view name) {
+    std::optional<std::int32_t> number = Championships::shipped().trackValue(name);
+    if (!number) throw std::runtime_error("the championship table names no track \"" + std::string(name) + "\"");
+    return *number;
 }
 
 }  // namespace dirtline::test

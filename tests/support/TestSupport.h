@@ -34,6 +34,9 @@ bool drawingRequired();
         GTEST_SKIP() << why;                                                        \
     } while (0)
 
+// The number the profile stores for the track scene `name` (the championship table's list).
+std::int32_t trackNumber(std::string_view name);
+
 // File names in a folder, sorted.
 std::vector<std::string> fileNames(const std::filesystem::path& folder);
 // The same without the save session's journal, which a running game keeps beside the keys.

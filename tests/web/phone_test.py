@@ -2,7 +2,7 @@
 """The browser build on a phone, end to end, in headless chromium with emulated touches: a first
 launch in a landscape and a portrait phone view, the driver name typed through the page's keyboard
 bridge, the main menu, Rookie, PLAY, ten seconds of race driven by touches on GAS and an arrow,
-the race screen's screenshot, then a reload that keeps the name and the cash, and an offline
+the race screen's screenshot on the grid, then a reload that keeps the name and the cash, and an offline
 reload served by the page's worker.
 
   tests/web/phone_test.py [SITE_FOLDER] [--shots FOLDER]   (default build-web/site, build-web/e2e)
@@ -100,6 +100,10 @@ def run_view(site, view, shots):
         gas, arrow = wait_widget(page, "Accelerate"), wait_widget(page, "Right")
         page.wait_for("(() => { const f = Module.dirtlineFind('Lights'); return f && !f.found })()", 60,
                       "the start lights to go out")
+        # The picture is judged on the grid, where every run sees the same cars, track and trees;
+        # ten seconds later the car may stand in open grass that fills the screen with one green.
+        shot = os.path.join(shots, f"{view}-race.png")
+        colours, flat = check_race_picture(page, width, height, shot)
         start = find(page, NAME)["world"]
         page.touch("touchStart", {0: tuple(gas["centre"])})
         page.pump(3)
@@ -108,8 +112,7 @@ def run_view(site, view, shots):
         page.touch("touchEnd", {0: tuple(gas["centre"])})
         page.pump(5)
         end = find(page, NAME)["world"]
-        shot = os.path.join(shots, f"{view}-race.png")
-        colours, flat = check_race_picture(page, width, height, shot)
+        page.screenshot(os.path.join(shots, f"{view}-race-driven.png"))
         page.touch("touchEnd", {})
         moved = math.dist(start[::2], end[::2])
         print(f"  {view}: car moved {moved:.1f} m in 10 s ({start} -> {end}); screenshot {shot} "

@@ -1,6 +1,7 @@
 #include "platform/app/App.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -87,18 +88,18 @@ std::unique_ptr<Engine> openWindowed(const EngineConfig& base) {
     try {
         return std::make_unique<Engine>(config);
     } catch (const WindowError& e) {
-        std::printf("Dirtline cannot open a window: %s; running headless.\n", e.what());
+        std::printf("%s cannot open a window: %s; running headless.\n", config.title.c_str(), e.what());
     } catch (const std::exception& e) {
-        std::printf("Dirtline cannot draw in its window: %s; running headless.\n", e.what());
+        std::printf("%s cannot draw in its window: %s; running headless.\n", config.title.c_str(), e.what());
     }
     std::fflush(stdout);
     return nullptr;
 }
 
 // The per-user folder that keeps the save store: SDL's preference folder unless given.
-std::optional<std::filesystem::path> persistentFolder(const Options& options) {
+std::optional<std::filesystem::path> persistentFolder(const Options& options, const std::string& name) {
     if (!options.dataDir.empty()) return std::filesystem::path(options.dataDir);
-    char* pref = SDL_GetPrefPath("Dirtline", "Dirtline");
+    char* pref = SDL_GetPrefPath(name.c_str(), name.c_str());
     if (!pref) return std::nullopt;
     std::filesystem::path path(pref);
     SDL_free(pref);
@@ -109,7 +110,12 @@ std::optional<std::filesystem::path> persistentFolder(const Options& options) {
 
 int runApp(int argc, char** argv, const GameDescription& game) {
     Options options;
-    CLI::App cli{"Dirtline: off-road racing against seven AI opponents."};
+    // Messages start with the program's name, as command line tools' do.
+    std::string program = game.title;
+    std::transform(program.begin(), program.end(), program.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const char* name = program.c_str();
+    CLI::App cli{game.title + ": " + game.summary};
     CLI::Option* headless = cli.add_flag("--headless", options.headless, "Run without window, drawing or sound");
     CLI::Option* dataDir =
         cli.add_option("--data-dir", options.dataDir, "Folder of the save store (default: the per-user data folder)");
@@ -144,20 +150,20 @@ int runApp(int argc, char** argv, const GameDescription& game) {
     CLI11_PARSE(cli, argc, argv);
     // An empty --data-dir would fall back to the player's real profile.
     if (dataDir->count() > 0 && options.dataDir.empty()) {
-        std::fprintf(stderr, "dirtline: --data-dir: the folder name is empty\n");
+        std::fprintf(stderr, "%s: --data-dir: the folder name is empty\n", name);
         return 2;
     }
 
-    std::optional<std::filesystem::path> folder = persistentFolder(options);
+    std::optional<std::filesystem::path> folder = persistentFolder(options, game.folder.empty() ? game.title : game.folder);
     if (!folder) {
-        std::fprintf(stderr, "dirtline: there is no per-user data folder on this machine (no home folder); "
-                             "pass --data-dir DIR to keep the save files there\n");
+        std::fprintf(stderr, "%s: there is no per-user data folder on this machine (no home folder); "
+                             "pass --data-dir DIR to keep the save files there\n", name);
         return 2;
     }
 
     std::error_code error;
     if (std::filesystem::exists(*folder, error) && !std::filesystem::is_directory(*folder, error)) {
-        std::fprintf(stderr, "dirtline: --data-dir: '%s' is not a folder\n", folder->c_str());
+        std::fprintf(stderr, "%s: --data-dir: '%s' is not a folder\n", name, folder->c_str());
         return 2;
     }
 
@@ -167,6 +173,7 @@ int runApp(int argc, char** argv, const GameDescription& game) {
 
     EngineConfig config;
     config.persistentDataPath = *folder;
+    config.title = game.title;
 #ifdef __EMSCRIPTEN__
     config.files = &BrowserStorage::instance();
 #endif
@@ -188,11 +195,11 @@ int runApp(int argc, char** argv, const GameDescription& game) {
     auto finish = [&](int code) {
         if (options.screenshot.empty()) return code;
         if (!renderer) {
-            std::fprintf(stderr, "dirtline: --screenshot: nothing was drawn (there is no window)\n");
+            std::fprintf(stderr, "%s: --screenshot: nothing was drawn (there is no window)\n", name);
             return code == 0 ? 1 : code;
         }
         if (!renderer->saveScreenshot(options.screenshot)) {
-            std::fprintf(stderr, "dirtline: --screenshot: could not write '%s'%s\n", options.screenshot.c_str(),
+            std::fprintf(stderr, "%s: --screenshot: could not write '%s'%s\n", name, options.screenshot.c_str(),
                          engine.time().frameCount == 0 ? " (no frame was drawn)" : "");
             return code == 0 ? 1 : code;
         }
@@ -201,7 +208,7 @@ int runApp(int argc, char** argv, const GameDescription& game) {
 
     if (!options.scene.empty()) {
         if (!engine.scenes().exists(options.scene)) {
-            std::fprintf(stderr, "dirtline: --scene: no scene named '%s'\n", options.scene.c_str());
+            std::fprintf(stderr, "%s: --scene: no scene named '%s'\n", name, options.scene.c_str());
             return 2;
         }
         engine.setStartSceneOverride(options.scene);
@@ -209,7 +216,7 @@ int runApp(int argc, char** argv, const GameDescription& game) {
     if (game.prepare)
         if (std::optional<int> code = game.prepare(engine)) return *code;
     if (!engine.scenes().loadNow(game.bootScene)) {
-        std::fprintf(stderr, "dirtline: the boot scene '%s' could not be loaded\n", game.bootScene.c_str());
+        std::fprintf(stderr, "%s: the boot scene '%s' could not be loaded\n", name, game.bootScene.c_str());
         return 1;
     }
 

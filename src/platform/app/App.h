@@ -14,6 +14,9 @@ namespace dirtline {
 class Engine;
 
 struct GameDescription {
+    std::string title;    // the window's title, and the name the program's messages begin with
+    std::string summary;  // one line on what the game is, heading the command line's help
+    std::string folder;   // the per-user data folder's name (under the system's folder for applications)
     std::string bootScene;                    // the first scene of the application
     std::function<void(Engine&)> installGame; // registers the game's component types
     // Optional game run modes. addOptions adds the game's options to the command line. prepare

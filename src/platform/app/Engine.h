@@ -39,6 +39,7 @@ struct EngineConfig {
     bool headless = true;
     glm::vec2 screenSize{1280.0f, 720.0f};  // the window's size at start, or the screen's headless
     bool fullscreen = false;                 // the window starts fullscreen
+    std::string title;                       // the window's title
 };
 
 // A subsystem with hooks at fixed points of the frame. Hooks run in the order systems were added.

@@ -68,7 +68,7 @@ Window::Window(Engine& engine) : _engine(engine) {
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     glm::vec2 size = engine.screenSize();
-    _surface->window = SDL_CreateWindow("Dirtline", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    _surface->window = SDL_CreateWindow(engine.config().title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                         static_cast<int>(size.x), static_cast<int>(size.y),
                                         SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!_surface->window) throw WindowError(std::string("the window could not be opened (") + SDL_GetError() + ")");

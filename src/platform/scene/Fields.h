@@ -18,6 +18,7 @@ namespace dirtline {
 
 class Component;
 class GameObject;
+class Transform;
 
 // How a reference field finds the component it wants on a referenced object.
 struct ComponentFinder {
@@ -46,6 +47,9 @@ public:
     virtual void value(std::string_view name, glm::vec4& v) = 0;
     virtual void objectRef(std::string_view name, GameObject*& v) = 0;
     virtual void componentRef(std::string_view name, Component*& v, const ComponentFinder& finder) = 0;
+    // A transform is referenced as its object: written and read as the object's path, and cleared
+    // with the other references when its object is destroyed.
+    void transformRef(std::string_view name, Transform*& v);
 
     // Structure. begin* returns false / nullopt when the visitor has nothing for that name,
     // in which case the matching end* is not called.
@@ -64,6 +68,8 @@ public:
             v = static_cast<T>(i);
         } else if constexpr (std::is_same_v<T, GameObject*>) {
             objectRef(name, v);
+        } else if constexpr (std::is_same_v<T, Transform*>) {
+            transformRef(name, v);
         } else if constexpr (std::is_pointer_v<T> && std::is_base_of_v<Component, std::remove_pointer_t<T>>) {
             using C = std::remove_pointer_t<T>;
             static const ComponentFinder finder{

@@ -87,6 +87,12 @@ void GameObject::onParentChanged(bool wasActiveInHierarchy) {
         _engine->objectActiveChanged(*this);
 }
 
+void FieldVisitor::transformRef(std::string_view name, Transform*& v) {
+    GameObject* object = v ? &v->gameObject() : nullptr;
+    objectRef(name, object);
+    v = object ? &object->transform() : nullptr;
+}
+
 Component* ComponentFinder::find(GameObject& object) const {
     for (const auto& c : object.components())
         if (accepts(c.get())) return c.get();

@@ -1,16 +1,18 @@
 #pragma once
 // Operations a component offers by name: what scene files bind UI events to, and what
 // "send a parameterless operation to an object" calls. An operation takes no argument or one
-// string, int, float or bool argument.
+// string, int, float, bool or 2D vector argument.
 #include <functional>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
+#include "platform/core/Math.h"
+
 namespace dirtline {
 
-using Argument = std::variant<std::monostate, std::string, int, float, bool>;
+using Argument = std::variant<std::monostate, std::string, int, float, bool, glm::vec2>;
 
 std::string_view argumentKindName(const Argument& a);
 
@@ -48,6 +50,12 @@ public:
     template <class T>
     void add(std::string_view name, T* self, void (T::*method)(bool)) {
         _ops.push_back({std::string(name), 4, [self, method](const Argument& a) { (self->*method)(std::get<bool>(a)); }});
+    }
+
+    template <class T>
+    void add(std::string_view name, T* self, void (T::*method)(const glm::vec2&)) {
+        _ops.push_back({std::string(name), 5,
+                        [self, method](const Argument& a) { (self->*method)(std::get<glm::vec2>(a)); }});
     }
 
     const Operation* find(std::string_view name) const {

@@ -4,7 +4,7 @@
 
 namespace dirtline {
 
-void invokePersistentCall(const PersistentCall& call) {
+void invokePersistentCall(const PersistentCall& call, const Argument& eventValue) {
     if (!call.target) {
         Log::error("UI action '" + call.operation + "': its target object is missing");
         return;
@@ -20,6 +20,14 @@ void invokePersistentCall(const PersistentCall& call) {
             case 2: argument = call.intArgument; break;
             case 3: argument = call.floatArgument; break;
             case 4: argument = call.boolArgument; break;
+            case 5:
+                if (!std::holds_alternative<glm::vec2>(eventValue)) {
+                    Log::error("UI action '" + call.operation + "' on '" + call.target->path() +
+                               "' takes a vector, and only a vector event (a joystick's) can give one");
+                    return;
+                }
+                argument = eventValue;
+                break;
             default: break;
         }
         Component& component = *c;

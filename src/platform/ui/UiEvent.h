@@ -2,11 +2,16 @@
 // The click and value-changed actions of UI widgets. Persistent calls come from scene files and
 // name an object, an operation and, when the operation takes one, its argument; listeners are
 // added in code. Each action runs guarded: one that throws is logged and the others still run.
+// An operation taking a 2D vector has no argument in the scene file: it receives the value of the
+// event that calls it (a joystick's position), so only a UiEvent<glm::vec2> can call one.
 #include <functional>
+#include <tuple>
+#include <type_traits>
 #include <string>
 #include <vector>
 
 #include "platform/scene/Fields.h"
+#include "platform/scene/Operations.h"
 
 namespace dirtline {
 
@@ -30,8 +35,9 @@ struct PersistentCall {
     }
 };
 
-// Calls the operation on the first component of the target that declares it.
-void invokePersistentCall(const PersistentCall& call);
+// Calls the operation on the first component of the target that declares it. eventValue is
+// what a vector operation receives.
+void invokePersistentCall(const PersistentCall& call, const Argument& eventValue = {});
 void invokeGuarded(const std::function<void()>& call, const char* what);
 
 template <class... Args>
@@ -51,7 +57,9 @@ public:
         // Copies: an action may replace the actions of this very event.
         std::vector<PersistentCall> calls = persistentCalls;
         std::vector<std::function<void(Args...)>> listeners = _listeners;
-        for (const PersistentCall& call : calls) invokePersistentCall(call);
+        Argument eventValue;
+        if constexpr (std::is_same_v<std::tuple<std::decay_t<Args>...>, std::tuple<glm::vec2>>) eventValue = Argument(args...);
+        for (const PersistentCall& call : calls) invokePersistentCall(call, eventValue);
         for (const auto& listener : listeners) invokeGuarded([&] { listener(args...); }, "UI listener");
     }
 

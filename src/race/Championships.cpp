@@ -1,0 +1,177 @@
+#include "race/Championships.h"
+
+#include <algorithm>
+#include <fstream>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Log.h"
+
+namespace dirtline {
+
+namespace {
+
+using nlohmann::json;
+
+// A fault in the file, named by the path of the field it is in ("championships[1].tracks").
+struct Fault : std::runtime_error {
+    Fault(const std::string& field, const std::string& what) : std::runtime_error(field + ": " + what) {}
+};
+
+const json& member(const json& object, const std::string& path, const char* name) {
+    if (!object.is_object()) throw Fault(path, "is not an object");
+    auto it = object.find(name);
+    if (it == object.end()) throw Fault(path.empty() ? name : path + "." + name, "is missing");
+    return *it;
+}
+
+std::string join(const std::string& path, const char* name) { return path.empty() ? name : path + "." + name; }
+
+std::string text(const json& object, const std::string& path, const char* name) {
+    const json& value = member(object, path, name);
+    if (!value.is_string()) throw Fault(join(path, name), "is not a text");
+    return value.get<std::string>();
+}
+
+int number(const json& object, const std::string& path, const char* name) {
+    const json& value = member(object, path, name);
+    if (!value.is_number_integer()) throw Fault(join(path, name), "is not a whole number");
+    return value.get<int>();
+}
+
+const json& list(const json& object, const std::string& path, const char* name) {
+    const json& value = member(object, path, name);
+    if (!value.is_array()) throw Fault(join(path, name), "is not a list");
+    return value;
+}
+
+std::vector<std::string> texts(const json& object, const std::string& path, const char* name) {
+    std::vector<std::string> out;
+    const json& values = list(object, path, name);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (!values[i].is_string()) throw Fault(join(path, name) + "[" + std::to_string(i) + "]", "is not a text");
+        out.push_back(values[i].get<std::string>());
+    }
+    return out;
+}
+
+Championships::Prize prize(const json& row, const std::string& path) {
+    Championships::Prize p{text(row, path, "place"), text(row, path, "money"), number(row, path, "cash")};
+    if (p.cash < 0) throw Fault(path + ".cash", "is below 0");
+    return p;
+}
+
+}  // namespace
+
+const Championships& Championships::shipped() {
+    static const Championships table = load(std::filesystem::path(DIRTLINE_SOURCE_DATA_DIR) / "championships.json");
+    return table;
+}
+
+Championships Championships::load(const std::filesystem::path& file) {
+    Championships table;
+    try {
+        std::ifstream in(file);
+        if (!in) throw Fault("the file", "cannot be opened");
+        json root;
+        try {
+            root = json::parse(in, nullptr, true, true);
+        } catch (const json::parse_error& e) {
+            throw Fault("the file", std::string("is not JSON (") + e.what() + ")");
+        }
+        table._trackNames = texts(root, "", "trackNames");
+        auto track = [&](const json& object, const std::string& path, const char* name) {
+            const std::string value = text(object, path, name);
+            std::optional<PlayerStats::TrackName> number = table.trackValue(value);
+            if (!number) throw Fault(join(path, name), "\"" + value + "\" is not in trackNames");
+            return *number;
+        };
+        const json& championships = list(root, "", "championships");
+        // The profile numbers its championships 0 to 2; the table must give each of them.
+        if (championships.size() != 3) throw Fault("championships", "holds " + std::to_string(championships.size()) + " championships, not 3");
+        for (std::size_t c = 0; c < championships.size(); ++c) {
+            const json& j = championships[c];
+            const std::string path = "championships[" + std::to_string(c) + "]";
+            Championship ch;
+            ch.name = text(j, path, "name");
+            ch.menuScene = text(j, path, "menuScene");
+            ch.title = text(j, path, "title");
+            ch.tracks = texts(j, path, "tracks");
+            if (ch.tracks.size() != racesPerChampionship)
+                throw Fault(path + ".tracks", "holds " + std::to_string(ch.tracks.size()) + " tracks, not " +
+                                                  std::to_string(racesPerChampionship));
+            for (std::size_t t = 0; t < ch.tracks.size(); ++t)
+                if (!table.trackValue(ch.tracks[t]))
+                    throw Fault(path + ".tracks[" + std::to_string(t) + "]", "\"" + ch.tracks[t] + "\" is not in trackNames");
+            const std::string speedPath = path + ".opponentSpeed";
+            const json& speed = member(j, path, "opponentSpeed");
+            ch.opponentSpeedFrom = number(speed, speedPath, "from");
+            ch.opponentSpeedTo = number(speed, speedPath, "to");
+            if (ch.opponentSpeedTo <= ch.opponentSpeedFrom) throw Fault(speedPath, "\"to\" is not above \"from\"");
+            const std::string keysPath = path + ".keys";
+            const json& keys = member(j, path, "keys");
+            ch.raceCounterKey = text(keys, keysPath, "raceCounter");
+            ch.raceStandingsKey = text(keys, keysPath, "raceStandings");
+            ch.overallStandingsKey = text(keys, keysPath, "overallStandings");
+            ch.raceProgressKey = text(keys, keysPath, "raceProgress");
+            ch.unlockedByKey = text(keys, keysPath, "unlockedBy");
+            const std::pair<const char*, const std::string*> required[] = {
+                {"raceCounter", &ch.raceCounterKey},
+                {"raceStandings", &ch.raceStandingsKey},
+                {"overallStandings", &ch.overallStandingsKey}};
+            for (const auto& field : required)
+                if (field.second->empty()) throw Fault(keysPath + "." + field.first, "is empty");
+            const json& prizes = list(j, path, "racePrizes");
+            for (std::size_t p = 0; p < prizes.size(); ++p)
+                ch.racePrizes.push_back(prize(prizes[p], path + ".racePrizes[" + std::to_string(p) + "]"));
+            const std::string trophyPath = path + ".trophy";
+            const json& trophy = member(j, path, "trophy");
+            const json& podium = list(trophy, trophyPath, "podium");
+            if (podium.size() != podiumPlaces)
+                throw Fault(trophyPath + ".podium", "holds " + std::to_string(podium.size()) + " places, not 3");
+            for (std::size_t p = 0; p < podium.size(); ++p)
+                ch.podium[p] = prize(podium[p], trophyPath + ".podium[" + std::to_string(p) + "]");
+            ch.outsidePodiumText = text(trophy, trophyPath, "outsidePodium");
+            ch.unlocksKey = text(trophy, trophyPath, "unlocks");
+            if (!member(trophy, trophyPath, "podiumTrack").is_null()) ch.podiumTrack = track(trophy, trophyPath, "podiumTrack");
+            ch.outsideTrack = track(trophy, trophyPath, "outsideTrack");
+            ch.resetCounterKeys = texts(trophy, trophyPath, "resetCounters");
+            table._championships.push_back(std::move(ch));
+        }
+    } catch (const std::exception& e) {
+        Log::error("Championships " + file.string() + ": " + e.what() + "; the game has no championship");
+        return Championships{};
+    }
+    return table;
+}
+
+const Championships::Championship* Championships::find(PlayerStats::ChampionshipType type) const {
+    const auto index = static_cast<std::size_t>(type);
+    return index < _championships.size() ? &_championships[index] : nullptr;
+}
+
+const Championships::Championship* Championships::findByMenuScene(std::string_view scene) const {
+    for (const Championship& c : _championships)
+        if (c.menuScene == scene) return &c;
+    return nullptr;
+}
+
+const Championships::Championship* Championships::findByName(std::string_view name) const {
+    for (const Championship& c : _championships)
+        if (c.name == name) return &c;
+    return nullptr;
+}
+
+std::optional<PlayerStats::TrackName> Championships::trackValue(std::string_view name) const {
+    auto it = std::find(_trackNames.begin(), _trackNames.end(), name);
+    if (it == _trackNames.end()) return std::nullopt;
+    return static_cast<PlayerStats::TrackName>(it - _trackNames.begin());
+}
+
+std::optional<std::string> Championships::trackNameOf(PlayerStats::TrackName value) const {
+    if (value < 0 || static_cast<std::size_t>(value) >= _trackNames.size()) return std::nullopt;
+    return _trackNames[static_cast<std::size_t>(value)];
+}
+
+}  // namespace dirtline
