@@ -174,6 +174,7 @@ TEST_F(SceneTest, AFaultyOverrideNamesFileEntryAndKeyAndTheCopyStillLoads) {
              entry + "'Board:Recorder': the value must be an object of fields, got number",
              entry + "'Twins:Recorder': 2 Recorder components on 'Twins'; an override needs exactly one",
              entry + "'Board': a key is an object path, ':' and a component type",
+             entry + "'Board:Holder': an override cannot change a component's type",
              // handed on to the nested crate, which names its own entry
              "(template 'things/Crate'): override 'Hinge:Recorder': no object at path 'Hinge'",
              "Overridden.json: object 'Faulty/Board/Nail', component Recorder: unknown field 'lable'",
@@ -183,6 +184,7 @@ TEST_F(SceneTest, AFaultyOverrideNamesFileEntryAndKeyAndTheCopyStillLoads) {
     auto recorder = [&](const char* path) { return engine.Find(path)->GetComponent<Recorder>(); };
     EXPECT_EQ(recorder("Faulty")->value, 1);
     EXPECT_EQ(recorder("Faulty/Board")->value, 2);
+    EXPECT_NE(engine.Find("Faulty/Board")->GetComponent<Holder>(), nullptr);
     EXPECT_EQ(recorder("Faulty/Board/Nail")->value, 3);
     EXPECT_EQ(recorder("Faulty/Crate/Lid")->value, 1);
     EXPECT_EQ(recorder("Odd")->value, 1);
