@@ -43,8 +43,8 @@ public:
     // data/resources/ holding {"objects": [...]}), then its own "objects", with its "overrides"
     // applied (paths start at a root object's name). Template entries stay unexpanded. Nothing,
     // logged, when the base scene cannot be read.
-    static std::optional<nlohmann::json> sceneObjects(const std::filesystem::path& dataDir, const nlohmann::json& file,
-                                       const std::string& source);
+    static std::optional<nlohmann::json> sceneObjects(const std::filesystem::path& dataDir,
+                                                      const nlohmann::json& file, const std::string& source);
     // Deep copy, unactivated; references into the copied tree point at the copy.
     static GameObject& copyTree(Engine& engine, const GameObject& original, bool asTemplate);
     // The fields of one component as JSON, for debugging.
