@@ -152,17 +152,20 @@ TEST_F(SceneTest, OverridesChangeOneCopysFieldsDownToNestedTemplatesAndLeaveTheT
     EXPECT_EQ(board->target, engine.Find("Left/Board/Nail"));  // a field the template left out
     EXPECT_EQ(recorder("Left/Board/Nail")->label, "set");
     EXPECT_FALSE(recorder("Left/Board/Nail")->enabled());
-    EXPECT_EQ(recorder("Left/Crate/Lid")->value, 5);
+    EXPECT_EQ(recorder("Left/Crate/Lid")->value, 5);           // the outer override wins
+    EXPECT_EQ(recorder("Left/Crate/Lid")->label, "shelf lid");  // beside the inner one's other fields
     // Inside the nested crate, the enclosing template's own root name still finds its objects.
     EXPECT_EQ(engine.Find("Left/Crate")->GetComponent<Holder>()->target, engine.Find("Left/Board"));
 
     EXPECT_EQ(recorder("Right")->value, 1);
     EXPECT_EQ(engine.Find("Right/Board")->GetComponent<Holder>()->numbers, (std::vector<int>{1, 2, 3}));
-    EXPECT_EQ(recorder("Right/Crate/Lid")->value, 1);
+    EXPECT_EQ(recorder("Right/Crate/Lid")->value, 2);
     GameObject* shared = engine.resources().Load("things/Shelf");
     ASSERT_NE(shared, nullptr);
     EXPECT_EQ(shared->GetComponent<Recorder>()->value, 1);
-    EXPECT_EQ(shared->transform().Find("Crate/Lid")->gameObject().GetComponent<Recorder>()->value, 1);
+    EXPECT_EQ(shared->transform().Find("Crate/Lid")->gameObject().GetComponent<Recorder>()->value, 2);
+    GameObject* crate = engine.resources().Load("things/Crate");
+    EXPECT_EQ(crate->transform().Find("Lid")->gameObject().GetComponent<Recorder>()->value, 1);
 }
 
 TEST_F(SceneTest, AFaultyOverrideNamesFileEntryAndKeyAndTheCopyStillLoads) {
@@ -186,7 +189,7 @@ TEST_F(SceneTest, AFaultyOverrideNamesFileEntryAndKeyAndTheCopyStillLoads) {
     EXPECT_EQ(recorder("Faulty/Board")->value, 2);
     EXPECT_NE(engine.Find("Faulty/Board")->GetComponent<Holder>(), nullptr);
     EXPECT_EQ(recorder("Faulty/Board/Nail")->value, 3);
-    EXPECT_EQ(recorder("Faulty/Crate/Lid")->value, 1);
+    EXPECT_EQ(recorder("Faulty/Crate/Lid")->value, 2);
     EXPECT_EQ(recorder("Odd")->value, 1);
     EXPECT_EQ(recorder("Left")->value, 10);  // the faulty copy does not spoil the good one
 }

@@ -48,6 +48,8 @@ void JsonFieldWriter::endList() { _stack.pop_back(); }
 void JsonFieldWriter::beginElement(std::size_t index) { _stack.push_back(&(*_stack.back())[index]); }
 void JsonFieldWriter::endElement() { _stack.pop_back(); }
 
-json& JsonFieldWriter::slot(std::string_view name) { return name.empty() ? *_stack.back() : (*_stack.back())[std::string(name)]; }
+json& JsonFieldWriter::slot(std::string_view name) {
+    return name.empty() ? *_stack.back() : (*_stack.back())[std::string(name)];
+}
 
 }  // namespace dirtline
