@@ -92,7 +92,8 @@ std::vector<std::string> TrackCheck::trackScenes(const std::filesystem::path& da
         if (entry.path().extension() != ".json") continue;
         nlohmann::json scene;
         if (!SceneLoader::parseFile(entry.path(), scene) || !scene.is_object()) continue;
-        const nlohmann::json objects = SceneLoader::sceneObjects(dataDir, scene, entry.path().string());
+        const nlohmann::json objects =
+            SceneLoader::sceneObjects(dataDir, scene, entry.path().string()).value_or(nlohmann::json::array());
         bool race = false, built = false;
         for (const nlohmann::json& o : objects) {
             race = race || hasComponent(o, "RaceManager");

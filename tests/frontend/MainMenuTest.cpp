@@ -94,7 +94,9 @@ TEST_F(MainMenuTest, TheRefusedNamesAreEveryRaceScenesOpponents) {
     for (const std::string& scene : engine->scenes().sceneNames()) {
         std::ifstream in(std::filesystem::path(DIRTLINE_SOURCE_DATA_DIR) / "scenes" / (scene + ".json"));
         const nlohmann::json file = nlohmann::json::parse(in, nullptr, true, true);
-        for (const nlohmann::json& object : SceneLoader::sceneObjects(DIRTLINE_SOURCE_DATA_DIR, file, scene))
+        const auto objects = SceneLoader::sceneObjects(DIRTLINE_SOURCE_DATA_DIR, file, scene);
+        ASSERT_TRUE(objects) << scene;
+        for (const nlohmann::json& object : *objects)
             for (const nlohmann::json& component : object.value("components", nlohmann::json::array()))
                 if (component.value("type", "") == "RaceManager" && component.contains("opponentNames")) {
                     ++races;

@@ -152,15 +152,20 @@ TEST_F(SceneTest, OverridesChangeOneCopysFieldsDownToNestedTemplatesAndLeaveTheT
     EXPECT_EQ(board->target, engine.Find("Left/Board/Nail"));  // a field the template left out
     EXPECT_EQ(recorder("Left/Board/Nail")->label, "set");
     EXPECT_FALSE(recorder("Left/Board/Nail")->enabled());
-    EXPECT_EQ(recorder("Left/Crate/Lid")->value, 5);
+    EXPECT_EQ(recorder("Left/Crate/Lid")->value, 5);           // the outer override wins
+    EXPECT_EQ(recorder("Left/Crate/Lid")->label, "shelf lid");  // beside the inner one's other fields
+    // Inside the nested crate, the enclosing template's own root name still finds its objects.
+    EXPECT_EQ(engine.Find("Left/Crate")->GetComponent<Holder>()->target, engine.Find("Left/Board"));
 
     EXPECT_EQ(recorder("Right")->value, 1);
     EXPECT_EQ(engine.Find("Right/Board")->GetComponent<Holder>()->numbers, (std::vector<int>{1, 2, 3}));
-    EXPECT_EQ(recorder("Right/Crate/Lid")->value, 1);
+    EXPECT_EQ(recorder("Right/Crate/Lid")->value, 2);
     GameObject* shared = engine.resources().Load("things/Shelf");
     ASSERT_NE(shared, nullptr);
     EXPECT_EQ(shared->GetComponent<Recorder>()->value, 1);
-    EXPECT_EQ(shared->transform().Find("Crate/Lid")->gameObject().GetComponent<Recorder>()->value, 1);
+    EXPECT_EQ(shared->transform().Find("Crate/Lid")->gameObject().GetComponent<Recorder>()->value, 2);
+    GameObject* crate = engine.resources().Load("things/Crate");
+    EXPECT_EQ(crate->transform().Find("Lid")->gameObject().GetComponent<Recorder>()->value, 1);
 }
 
 TEST_F(SceneTest, AFaultyOverrideNamesFileEntryAndKeyAndTheCopyStillLoads) {
@@ -172,16 +177,20 @@ TEST_F(SceneTest, AFaultyOverrideNamesFileEntryAndKeyAndTheCopyStillLoads) {
              entry + "'Board:Recorder': the value must be an object of fields, got number",
              entry + "'Twins:Recorder': 2 Recorder components on 'Twins'; an override needs exactly one",
              entry + "'Board': a key is an object path, ':' and a component type",
+             entry + "'Board:Holder': an override cannot change a component's type",
              // handed on to the nested crate, which names its own entry
              "(template 'things/Crate'): override 'Hinge:Recorder': no object at path 'Hinge'",
              "Overridden.json: object 'Faulty/Board/Nail', component Recorder: unknown field 'lable'",
+             "Overridden.json: object 3 (template 'things/Shelf'): 'overrides' must be an object, got number",
          })
         EXPECT_TRUE(Log::contains(LogLevel::Error, expected)) << expected;
     auto recorder = [&](const char* path) { return engine.Find(path)->GetComponent<Recorder>(); };
     EXPECT_EQ(recorder("Faulty")->value, 1);
     EXPECT_EQ(recorder("Faulty/Board")->value, 2);
+    EXPECT_NE(engine.Find("Faulty/Board")->GetComponent<Holder>(), nullptr);
     EXPECT_EQ(recorder("Faulty/Board/Nail")->value, 3);
-    EXPECT_EQ(recorder("Faulty/Crate/Lid")->value, 1);
+    EXPECT_EQ(recorder("Faulty/Crate/Lid")->value, 2);
+    EXPECT_EQ(recorder("Odd")->value, 1);
     EXPECT_EQ(recorder("Left")->value, 10);  // the faulty copy does not spoil the good one
 }
 
@@ -196,12 +205,23 @@ TEST_F(SceneTest, ASceneBuiltOnABaseSceneTakesItsOverridesAndAddsItsOwnObjects) 
              "FromBase.json: override 'Ceiling:Recorder': no object at path 'Ceiling'",
          })
         EXPECT_TRUE(Log::contains(LogLevel::Error, expected)) << expected;
+}
 
-    Log::clear();
-    ASSERT_TRUE(engine.scenes().loadNow("BadBase"));
-    EXPECT_TRUE(Log::contains(LogLevel::Error, "BadBase.json: base scene 'things/Crate' must hold an \"objects\" list"));
-    EXPECT_NE(engine.Find("Alone"), nullptr);
-    EXPECT_EQ(engine.Find("Crate"), nullptr);
+// Without its base a scene would be an empty world: it is refused like a file that cannot be read.
+TEST_F(SceneTest, ASceneWhoseBaseSceneCannotBeReadLeavesTheCurrentScene) {
+    ASSERT_TRUE(engine.scenes().loadNow("FromBase"));
+    for (const auto& [scene, expected] : std::vector<std::pair<std::string, std::string>>{
+             {"MissingBase", "MissingBase.json: no base scene 'things/NoRoom'"},
+             {"BadBase", "BadBase.json: base scene 'things/Crate' must hold an \"objects\" list"},
+         }) {
+        Log::clear();
+        EXPECT_FALSE(engine.scenes().loadNow(scene));
+        EXPECT_TRUE(Log::contains(LogLevel::Error, expected)) << expected;
+        EXPECT_EQ(engine.scenes().activeSceneName(), "FromBase");
+        EXPECT_NE(engine.Find("Floor"), nullptr);
+    }
+    EXPECT_EQ(engine.Find("Never"), nullptr);
+    EXPECT_EQ(engine.Find("Alone"), nullptr);
 }
 
 TEST_F(SceneTest, TemplatesAreSharedNeverLiveAndCopiedOnInstantiate) {

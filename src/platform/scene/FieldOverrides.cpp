@@ -38,20 +38,16 @@ std::string FieldOverrides::nameOf(const json& description, const TemplateLookup
     return "GameObject";
 }
 
-void FieldOverrides::applyToObject(json& object, const json& overrides) const {
-    if (!overrides.is_object()) {
-        Log::error(_context + ": 'overrides' must be an object, got " + overrides.type_name());
-        return;
-    }
-    for (auto it = overrides.begin(); it != overrides.end(); ++it) applyOne(object, false, it.key(), *it);
-}
+void FieldOverrides::applyToObject(json& object, const json& overrides) const { apply(object, false, overrides); }
 
-void FieldOverrides::applyToObjects(json& objects, const json& overrides) const {
+void FieldOverrides::applyToObjects(json& objects, const json& overrides) const { apply(objects, true, overrides); }
+
+void FieldOverrides::apply(json& start, bool startIsList, const json& overrides) const {
     if (!overrides.is_object()) {
         Log::error(_context + ": 'overrides' must be an object, got " + overrides.type_name());
         return;
     }
-    for (auto it = overrides.begin(); it != overrides.end(); ++it) applyOne(objects, true, it.key(), *it);
+    for (auto it = overrides.begin(); it != overrides.end(); ++it) applyOne(start, startIsList, it.key(), *it);
 }
 
 void FieldOverrides::applyOne(json& start, bool startIsList, const std::string& key, const json& fields) const {

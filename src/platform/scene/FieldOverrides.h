@@ -2,9 +2,10 @@
 // Field overrides on object descriptions, applied to the JSON before anything is built:
 //   "overrides": { "Label:Text": { "text": "Go" }, ":Button": { "onClick": [...] } }
 // A key is an object path ("" for the starting object itself, "A/B" for a grandchild), ':' and a
-// component type; its value holds fields that replace that component's (a list goes whole, a
-// field the description left out is added). A path that runs into an entry built from another
-// template hands the rest of the key on to that entry, so overrides reach into nested templates.
+// component type; its value holds fields that replace that component's (a list or a struct goes
+// whole, a field the description left out is added). A path that runs into an entry built from
+// another template hands the rest of the key on to that entry, so overrides reach into nested
+// templates; where the entry overrides the same field itself, the outer override wins.
 // Every fault is one logged line naming the context and the key; the key is then skipped.
 #include <functional>
 #include <memory>
@@ -32,6 +33,7 @@ public:
     void applyToObjects(nlohmann::json& objects, const nlohmann::json& overrides) const;
 
 private:
+    void apply(nlohmann::json& start, bool startIsList, const nlohmann::json& overrides) const;
     void applyOne(nlohmann::json& start, bool startIsList, const std::string& key, const nlohmann::json& fields) const;
     void error(const std::string& key, const std::string& message) const;
 

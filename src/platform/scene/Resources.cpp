@@ -58,8 +58,8 @@ std::shared_ptr<const nlohmann::json> Resources::read(const std::filesystem::pat
     if (baseScene) {
         auto objects = json->find("objects");
         if (!json->is_object() || objects == json->end() || !objects->is_array() || json->size() != 1) {
-            Log::error(where + ": base scene '" + std::string(path) + "' must hold an \"objects\" list and nothing else (" +
-                       file.string() + ")");
+            Log::error(where + ": base scene '" + std::string(path) +
+                       "' must hold an \"objects\" list and nothing else (" + file.string() + ")");
             return nullptr;
         }
         return json;

@@ -13,12 +13,13 @@
 #include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/app/Engine.h"
 #include "platform/scene/FieldOverrides.h"
+#include "platform/scene/JsonFieldReader.h"
+#include "platform/scene/JsonFieldWriter.h"
 #include "platform/scene/Resources.h"
 
 namespace dirtline {
@@ -28,22 +29,20 @@ using nlohmann::json;
 
 const char* typeName(const json& j) { return j.type_name(); }
 
-// Resolves a reference written in JSON to an object; sets `error` when it cannot.
-class RefResolver {
-public:
-    virtual ~RefResolver() = default;
-    virtual GameObject* object(const json& j, std::string& error) const = 0;
-    virtual Component* component(const json& j, const ComponentFinder& finder, std::string& error) const = 0;
+// A template copy that fields from that template resolve their paths in, under the template's
+// own root name.
+struct TemplateScope {
+    const GameObject* copy;
+    std::string root;
 };
 
 // Scene files: "Root/Child" among the roots of the same file. Fields that came from a template
 // also find their own template's objects under the template's root name, wherever the copy sits
-// and whatever the scene renamed it to.
-class PathResolver : public RefResolver {
+// and whatever the scene renamed it to; inside nested templates, the innermost such name wins.
+class PathResolver : public JsonFieldReader::Resolver {
 public:
-    explicit PathResolver(const std::vector<GameObject*>& roots, const GameObject* templateCopy = nullptr,
-                          std::string templateRoot = {})
-        : _roots(roots), _templateCopy(templateCopy), _templateRoot(std::move(templateRoot)) {}
+    PathResolver(const std::vector<GameObject*>& roots, const std::vector<TemplateScope>& scopes)
+        : _roots(roots), _scopes(scopes) {}
 
     GameObject* object(const json& j, std::string& error) const override {
         if (!j.is_string()) {
@@ -54,8 +53,9 @@ public:
         std::size_t slash = path.find('/');
         std::string rootName = path.substr(0, slash);
         std::string rest = slash == std::string::npos ? std::string() : path.substr(slash + 1);
-        if (_templateCopy && rootName == _templateRoot)
-            if (Transform* t = _templateCopy->transform().Find(rest)) return &t->gameObject();
+        for (const TemplateScope& scope : _scopes)
+            if (rootName == scope.root)
+                if (Transform* t = scope.copy->transform().Find(rest)) return &t->gameObject();
         for (GameObject* root : _roots)
             if (root->name() == rootName)
                 if (Transform* t = root->transform().Find(rest)) return &t->gameObject();
@@ -73,12 +73,11 @@ public:
 
 private:
     const std::vector<GameObject*>& _roots;
-    const GameObject* _templateCopy;
-    std::string _templateRoot;
+    const std::vector<TemplateScope>& _scopes;
 };
 
 // Copies: {"$object": address, "$component": index}, mapped into the copy when inside it.
-class CopyResolver : public RefResolver {
+class CopyResolver : public JsonFieldReader::Resolver {
 public:
     explicit CopyResolver(const std::map<const GameObject*, GameObject*>& map) : _map(map) {}
 
@@ -98,216 +97,11 @@ private:
     const std::map<const GameObject*, GameObject*>& _map;
 };
 
-class JsonReader : public FieldVisitor {
-public:
-    JsonReader(const RefResolver& resolver, std::string context, bool reportUnknown)
-        : _resolver(resolver), _context(std::move(context)), _reportUnknown(reportUnknown) {}
-
-    void readComponent(Component& c, const json& node) {
-        _stack.push_back({&node, "", {"type", "enabled"}});
-        c.fields(*this);
-        checkUnknown(_stack.back());
-        _stack.pop_back();
-    }
-
-    void value(std::string_view name, bool& v) override {
-        if (const json* j = child(name)) {
-            if (j->is_boolean())
-                v = j->get<bool>();
-            else
-                mismatch(name, "a bool", *j);
-        }
-    }
-    void value(std::string_view name, int& v) override {
-        if (const json* j = child(name)) {
-            if (j->is_number_integer() && j->get<std::int64_t>() >= INT32_MIN && j->get<std::int64_t>() <= INT32_MAX)
-                v = j->get<int>();
-            else
-                mismatch(name, "a 32-bit integer", *j);
-        }
-    }
-    void value(std::string_view name, float& v) override {
-        if (const json* j = child(name)) {
-            if (j->is_number())
-                v = j->get<float>();
-            else
-                mismatch(name, "a number", *j);
-        }
-    }
-    void value(std::string_view name, std::string& v) override {
-        if (const json* j = child(name)) {
-            if (j->is_string())
-                v = j->get<std::string>();
-            else
-                mismatch(name, "a string", *j);
-        }
-    }
-    void value(std::string_view name, glm::vec2& v) override { vector(name, &v.x, 2); }
-    void value(std::string_view name, glm::vec3& v) override { vector(name, &v.x, 3); }
-    void value(std::string_view name, glm::vec4& v) override { vector(name, &v.x, 4); }
-
-    void objectRef(std::string_view name, GameObject*& v) override {
-        const json* j = child(name);
-        if (!j) return;
-        if (j->is_null()) {
-            v = nullptr;
-            return;
-        }
-        std::string error;
-        GameObject* o = _resolver.object(*j, error);
-        if (!error.empty())
-            report(name, error);
-        else
-            v = o;
-    }
-    void componentRef(std::string_view name, Component*& v, const ComponentFinder& finder) override {
-        const json* j = child(name);
-        if (!j) return;
-        if (j->is_null()) {
-            v = nullptr;
-            return;
-        }
-        std::string error;
-        Component* c = _resolver.component(*j, finder, error);
-        if (!error.empty())
-            report(name, error);
-        else
-            v = c;
-    }
-
-    bool beginStruct(std::string_view name) override {
-        const json* j = child(name);
-        if (!j) return false;
-        if (!j->is_object()) {
-            mismatch(name, "an object", *j);
-            return false;
-        }
-        _stack.push_back({j, pointerOf(name), {}});
-        return true;
-    }
-    void endStruct() override {
-        checkUnknown(_stack.back());
-        _stack.pop_back();
-    }
-    std::optional<std::size_t> beginList(std::string_view name, std::size_t) override {
-        const json* j = child(name);
-        if (!j) return std::nullopt;
-        if (!j->is_array()) {
-            mismatch(name, "an array", *j);
-            return std::nullopt;
-        }
-        _stack.push_back({j, pointerOf(name), {}});
-        return j->size();
-    }
-    void endList() override { _stack.pop_back(); }
-    void beginElement(std::size_t index) override {
-        const Frame& list = _stack.back();
-        _stack.push_back({&(*list.node)[index], list.pointer + "/" + std::to_string(index), {}});
-    }
-    void endElement() override { _stack.pop_back(); }
-
-private:
-    struct Frame {
-        const json* node;
-        std::string pointer;  // JSON pointer of this node within the component
-        std::set<std::string, std::less<>> seen;
-    };
-
-    const json* child(std::string_view name) {
-        Frame& f = _stack.back();
-        if (name.empty()) return f.node;
-        if (!f.node->is_object()) return nullptr;
-        auto it = f.node->find(name);
-        if (it == f.node->end()) return nullptr;
-        f.seen.emplace(name);
-        return &*it;
-    }
-    std::string pointerOf(std::string_view name) const {
-        return name.empty() ? _stack.back().pointer : _stack.back().pointer + "/" + std::string(name);
-    }
-    void report(std::string_view name, const std::string& message) {
-        Log::error(_context + ", field '" + pointerOf(name).substr(1) + "': " + message);
-    }
-    void mismatch(std::string_view name, const char* expected, const json& got) {
-        report(name, std::string("expected ") + expected + ", got " + typeName(got) + " " + got.dump());
-    }
-    void vector(std::string_view name, float* out, int n) {
-        const json* j = child(name);
-        if (!j) return;
-        bool ok = j->is_array() && j->size() == static_cast<std::size_t>(n);
-        for (int i = 0; ok && i < n; ++i) ok = (*j)[static_cast<std::size_t>(i)].is_number();
-        if (!ok) {
-            std::string expected = "an array of " + std::to_string(n) + " numbers";
-            mismatch(name, expected.c_str(), *j);
-            return;
-        }
-        for (int i = 0; i < n; ++i) out[i] = (*j)[static_cast<std::size_t>(i)].get<float>();
-    }
-    void checkUnknown(const Frame& f) {
-        if (!_reportUnknown || !f.node->is_object()) return;
-        for (auto it = f.node->begin(); it != f.node->end(); ++it)
-            if (!f.seen.count(it.key()))
-                Log::error(_context + ": unknown field '" + (f.pointer.empty() ? "" : f.pointer.substr(1) + "/") +
-                           it.key() + "'");
-    }
-
-    const RefResolver& _resolver;
-    std::string _context;
-    bool _reportUnknown;
-    std::vector<Frame> _stack;
-};
-
-class JsonWriter : public FieldVisitor {
-public:
-    explicit JsonWriter(json& root) { _stack.push_back(&root); }
-
-    void value(std::string_view name, bool& v) override { slot(name) = v; }
-    void value(std::string_view name, int& v) override { slot(name) = v; }
-    void value(std::string_view name, float& v) override { slot(name) = v; }
-    void value(std::string_view name, std::string& v) override { slot(name) = v; }
-    void value(std::string_view name, glm::vec2& v) override { slot(name) = {v.x, v.y}; }
-    void value(std::string_view name, glm::vec3& v) override { slot(name) = {v.x, v.y, v.z}; }
-    void value(std::string_view name, glm::vec4& v) override { slot(name) = {v.x, v.y, v.z, v.w}; }
-    void objectRef(std::string_view name, GameObject*& v) override {
-        slot(name) = v ? json{{"$object", reinterpret_cast<std::uintptr_t>(v)}} : json(nullptr);
-    }
-    void componentRef(std::string_view name, Component*& v, const ComponentFinder&) override {
-        if (!v) {
-            slot(name) = nullptr;
-            return;
-        }
-        GameObject& o = v->gameObject();
-        slot(name) = {{"$object", reinterpret_cast<std::uintptr_t>(&o)}, {"$component", o.componentIndex(v)}};
-    }
-    bool beginStruct(std::string_view name) override {
-        json& s = slot(name);
-        s = json::object();
-        _stack.push_back(&s);
-        return true;
-    }
-    void endStruct() override { _stack.pop_back(); }
-    std::optional<std::size_t> beginList(std::string_view name, std::size_t size) override {
-        json& s = slot(name);
-        s = json::array();
-        for (std::size_t i = 0; i < size; ++i) s.push_back(nullptr);
-        _stack.push_back(&s);
-        return size;
-    }
-    void endList() override { _stack.pop_back(); }
-    void beginElement(std::size_t index) override { _stack.push_back(&(*_stack.back())[index]); }
-    void endElement() override { _stack.pop_back(); }
-
-private:
-    json& slot(std::string_view name) { return name.empty() ? *_stack.back() : (*_stack.back())[std::string(name)]; }
-    std::vector<json*> _stack;
-};
-
 struct PendingComponent {
     Component* component;
     const json* node;
     std::string context;
-    const GameObject* templateCopy = nullptr;  // the innermost template copy it belongs to
-    std::string templateRoot;                  // that template's own root name
+    std::vector<TemplateScope> scopes;  // the template copies it belongs to, innermost first
 };
 
 class Builder {
@@ -371,8 +165,8 @@ public:
 
     void applyFields(const std::vector<GameObject*>& roots) {
         for (const PendingComponent& p : _pending) {
-            PathResolver resolver(roots, p.templateCopy, p.templateRoot);
-            JsonReader reader(resolver, p.context, true);
+            PathResolver resolver(roots, p.scopes);
+            JsonFieldReader reader(resolver, p.context, true);
             reader.readComponent(*p.component, *p.node);
         }
     }
@@ -413,10 +207,7 @@ private:
         GameObject* o = build(_keep.emplace_back(std::move(merged)), parent, where + " (template '" + templatePath + "')");
         _expanding.pop_back();
         for (std::size_t i = firstPending; o && i < _pending.size(); ++i)
-            if (!_pending[i].templateCopy) {
-                _pending[i].templateCopy = o;
-                _pending[i].templateRoot = templateRoot;
-            }
+            _pending[i].scopes.push_back({o, templateRoot});
         return o;
     }
 
@@ -445,7 +236,7 @@ private:
             else
                 b->setEnabled(it->get<bool>());
         }
-        _pending.push_back({added, &c, where, nullptr, {}});
+        _pending.push_back({added, &c, where, {}});
     }
 
     void readLayer(GameObject& o, const json& j, const std::string& context) {
@@ -523,14 +314,18 @@ bool SceneLoader::parseFile(const std::filesystem::path& file, nlohmann::json& o
     return true;
 }
 
-json SceneLoader::sceneObjects(const std::filesystem::path& dataDir, const json& file, const std::string& source) {
+std::optional<json> SceneLoader::sceneObjects(const std::filesystem::path& dataDir, const json& file,
+                                              const std::string& source) {
     json objects = json::array();
     if (!file.is_object()) return objects;
     if (auto it = file.find("base"); it != file.end()) {
-        if (!it->is_string())
+        if (!it->is_string()) {
             Log::error(source + ": 'base' must be a string");
-        else if (auto base = Resources::read(dataDir, it->get<std::string>(), source, true))
-            objects = base->at("objects");
+            return std::nullopt;
+        }
+        auto base = Resources::read(dataDir, it->get<std::string>(), source, true);
+        if (!base) return std::nullopt;
+        objects = base->at("objects");
     }
     if (auto it = file.find("objects"); it != file.end()) {
         if (!it->is_array())
@@ -548,7 +343,7 @@ json SceneLoader::sceneObjects(const std::filesystem::path& dataDir, const json&
 }
 
 std::vector<GameObject*> SceneLoader::loadJson(Engine& engine, const json& file, const std::string& source,
-                                               bool asTemplate) {
+                                               bool asTemplate, const json* objects) {
     std::vector<GameObject*> roots;
     Builder builder(engine, source, asTemplate);
     if (!file.is_object()) {
@@ -562,9 +357,13 @@ std::vector<GameObject*> SceneLoader::loadJson(Engine& engine, const json& file,
         if (GameObject* o = builder.build(*it, nullptr, "object")) roots.push_back(o);
     }
     // The builder's pending fields point into these descriptions until applyFields.
-    const json objects = sceneObjects(engine.config().dataDir, file, source);
+    json ownObjects;
+    if (!objects) {
+        ownObjects = sceneObjects(engine.config().dataDir, file, source).value_or(json::array());
+        objects = &ownObjects;
+    }
     std::size_t i = 0;
-    for (const json& node : objects)
+    for (const json& node : *objects)
         if (GameObject* o = builder.build(node, nullptr, "object " + std::to_string(i++))) roots.push_back(o);
     builder.applyFields(roots);
     return roots;
@@ -577,7 +376,7 @@ GameObject& SceneLoader::copyTree(Engine& engine, const GameObject& original, bo
     CopyResolver resolver(map);
     for (auto& [from, to] : pairs) {
         json fields = dumpFields(*from);
-        JsonReader reader(resolver, "Instantiate '" + original.path() + "'", false);
+        JsonFieldReader reader(resolver, "Instantiate '" + original.path() + "'", false);
         reader.readComponent(*to, fields);
     }
     return copy;
@@ -585,7 +384,7 @@ GameObject& SceneLoader::copyTree(Engine& engine, const GameObject& original, bo
 
 nlohmann::json SceneLoader::dumpFields(const Component& component) {
     json out = json::object();
-    JsonWriter writer(out);
+    JsonFieldWriter writer(out);
     // fields() is a visitor over mutable members; writing only reads them.
     const_cast<Component&>(component).fields(writer);
     return out;

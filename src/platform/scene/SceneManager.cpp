@@ -47,10 +47,13 @@ bool SceneManager::loadNow(std::string_view name) {
     nlohmann::json scene;
     // A scene file that cannot be read leaves the current scene running.
     if (!SceneLoader::parseFile(file, scene)) return false;
+    // So does one whose base scene cannot be read: a scene without it would be an empty world.
+    std::optional<nlohmann::json> objects = SceneLoader::sceneObjects(_engine.config().dataDir, scene, file.string());
+    if (!objects) return false;
     _engine.destroySceneObjects();
     _active = std::string(name);
     ++_loadCount;
-    std::vector<GameObject*> roots = SceneLoader::loadJson(_engine, scene, file.string(), false);
+    std::vector<GameObject*> roots = SceneLoader::loadJson(_engine, scene, file.string(), false, &*objects);
     for (GameObject* root : roots) _engine.activate(*root);
     return true;
 }

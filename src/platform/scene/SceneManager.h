@@ -2,7 +2,8 @@
 // Scenes by name. The list of scenes is the set of files in data/scenes/; a load requested with
 // LoadScene takes effect at the end of the frame: every object that does not survive scene loads
 // is destroyed and the new scene's objects are created. A name outside the list is an error and
-// never a file path.
+// never a file path; a scene file, or the base scene it builds on, that cannot be read leaves the
+// current scene running.
 #include <optional>
 #include <string>
 #include <string_view>
