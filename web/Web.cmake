@@ -22,10 +22,6 @@ file(GLOB_RECURSE DIRTLINE_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/*
 add_library(dirtline_lib STATIC ${DIRTLINE_SOURCES})
 target_include_directories(dirtline_lib PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_include_directories(dirtline_lib SYSTEM PUBLIC ${prefix}/include ${prefix}/include/SDL2 ${prefix}/include/bullet)
-# -O2, the desktop build's level, rather than Release's -O3: this compiler's -O3 build of the physics
-# world raced a seed differently from the desktop (the same with a trace of every body's state per
-# step compiled into it, different without), and -O2 races the same.
-string(REPLACE "-O3" "-O2" CMAKE_CXX_FLAGS_RELEASE "${CMAKE_CXX_FLAGS_RELEASE}")
 # Without -msimd128: this compiler's vectoriser turned a read of a stack temporary into a vector load
 # placed after a call that reuses the temporary's slot (a car's forward direction came out wrong),
 # so the same seed raced differently here than on the desktop.
