@@ -2,7 +2,8 @@
 """The browser build's figures: the download (each file and the total, gzipped as a server sends
 them) and the frames per second of the drawn race (Canada) in headless chromium at 915x412 with
 software GL, counted over the browser's animation frames, at which the game draws one frame each;
-the page draws at pixel ratio 1 unless its address asks for more, so both are measured.
+the page draws at pixel ratio 1 unless its address asks for more, so both are measured. Each run
+starts from a fresh profile, which plays the browser's default graphics level (Low).
 
   bench/web_bench.py [SITE_FOLDER]    (default build-web/site)
 One "name: value" line per figure."""

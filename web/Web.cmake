@@ -22,8 +22,12 @@ file(GLOB_RECURSE DIRTLINE_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/*
 add_library(dirtline_lib STATIC ${DIRTLINE_SOURCES})
 target_include_directories(dirtline_lib PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_include_directories(dirtline_lib SYSTEM PUBLIC ${prefix}/include ${prefix}/include/SDL2 ${prefix}/include/bullet)
-target_compile_options(dirtline_lib PUBLIC -fexceptions -msimd128 -msse2)
+# Without -msimd128: this compiler's vectoriser turned a read of a stack temporary into a vector load
+# placed after a call that reuses the temporary's slot (a car's forward direction came out wrong),
+# so the same seed raced differently here than on the desktop.
+target_compile_options(dirtline_lib PUBLIC -fexceptions)
 target_compile_options(dirtline_lib PRIVATE -Wall -Wextra -Wpedantic -Wno-deprecated-experimental-coroutine)
+set_source_files_properties(${PROJECT_SOURCE_DIR}/src/platform/core/FloatMath.cpp PROPERTIES COMPILE_OPTIONS -ffp-contract=off)
 target_compile_definitions(dirtline_lib PUBLIC DIRTLINE_SOURCE_DATA_DIR="/data")
 target_link_libraries(dirtline_lib PUBLIC
   ${prefix}/lib/libSDL2.a ${prefix}/lib/libBulletDynamics.a ${prefix}/lib/libBulletCollision.a ${prefix}/lib/libLinearMath.a)

@@ -1,6 +1,8 @@
 #include "frontend/GraphicsSetting.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 #include "frontend/MenuSupport.h"
 #include "platform/app/Engine.h"
@@ -32,7 +34,11 @@ void GraphicsSetting::Next() {
 // A value from a damaged or newer store that names no choice plays Auto.
 int GraphicsSetting::stored() const {
     SaveStore store = menu::profile().store();
-    if (!store.Exists(storeKey)) return 0;
+    if (!store.Exists(storeKey)) {
+        const auto* quality = engine().system<RenderQuality>();
+        const RenderQuality::Mode fallback = quality ? quality->defaultMode() : RenderQuality::Mode::Auto;
+        return static_cast<int>(std::find(std::begin(modes), std::end(modes), fallback) - std::begin(modes));
+    }
     const std::int32_t value = store.Load<std::int32_t>(storeKey);
     return value >= 0 && value < 3 ? value : 0;
 }

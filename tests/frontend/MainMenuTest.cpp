@@ -200,6 +200,26 @@ TEST_F(MainMenuTest, TheGraphicsButtonCyclesItsChoicesAndTheBootPutsTheStoredOne
     EXPECT_EQ(get<Text>(row + "/Value").text, "Low");
 }
 
+// Where the platform plays Low for a profile that never chose (the browser), the row shows Low
+// without storing it, and the next click goes on to Auto.
+TEST_F(MainMenuTest, AProfileThatNeverChosePlaysThePlatformsDefault) {
+    store().Save(std::string_view("Ann"), "Name");
+    start();
+    engine->system<RenderQuality>()->setDefaultMode(RenderQuality::Mode::Low);
+    ASSERT_TRUE(engine->scenes().loadNow("Preload"));
+    engine->runFrames(2);
+    EXPECT_EQ(engine->system<RenderQuality>()->level(), RenderQuality::Level::Low);
+    click("Canvas/SettingsButton");
+    engine->runFrames(30);
+    const std::string row = settings + "GraphicsButton";
+    EXPECT_EQ(get<Text>(row + "/Value").text, "Low");
+    EXPECT_FALSE(store().Exists("GraphicsQuality"));
+    click(row);
+    EXPECT_EQ(get<Text>(row + "/Value").text, "Auto");
+    EXPECT_EQ(store().Load<std::int32_t>("GraphicsQuality"), 0);
+    EXPECT_EQ(engine->system<RenderQuality>()->mode(), RenderQuality::Mode::Auto);
+}
+
 TEST_F(MainMenuTest, TheSettingsButtonOpensAndClosesBothPanels) {
     store().Save(std::string_view("Ann"), "Name");
     boot();

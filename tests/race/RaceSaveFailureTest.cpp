@@ -120,7 +120,7 @@ TEST_F(RaceSaveFailureTest, ACashWithBytesAfterItsValueTakesThePrize) {
     bytes.insert(bytes.end(), {0x41, 0x42, 0x43});
     writeBytes(folder / "Cash", bytes);
 
-    seed = 6;  // the autopilot finishes fourth: a prize to pay
+    seed = 1;  // the autopilot finishes fourth: a prize to pay
     const AutoplayRace::Result result = race(FileOps::system());
     ASSERT_EQ(result.error, "");
     EXPECT_EQ(result.saveError, "");

@@ -22,6 +22,7 @@
 #include "platform/app/ScriptRunner.h"
 #include "platform/app/Window.h"
 #include "platform/core/Random.h"
+#include "platform/render/RenderQuality.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/SceneManager.h"
 
@@ -188,6 +189,12 @@ int runApp(int argc, char** argv, const GameDescription& game) {
     }
     if (!owned) owned = std::make_unique<Engine>(config);
     Engine& engine = *owned;
+#ifdef __EMSCRIPTEN__
+    // The browser draws what the GL calls asked for after they return, out of the frame's sight, so
+    // Auto would never see a frame over its budget and would stay High on a phone that cannot
+    // afford it: a profile that never chose plays Low here.
+    if (auto* quality = engine.system<RenderQuality>()) quality->setDefaultMode(RenderQuality::Mode::Low);
+#endif
     game.installGame(engine);
     Renderer* renderer = engine.system<Renderer>();
     if (renderer && !options.screenshot.empty()) renderer->setKeepFrames(true);

@@ -17,6 +17,11 @@ void RenderQuality::setMode(Mode mode) {
     stepTo(mode == Mode::Low ? Level::Low : Level::High);
 }
 
+void RenderQuality::setDefaultMode(Mode mode) {
+    _defaultMode = mode;
+    setMode(mode);
+}
+
 void RenderQuality::stepTo(Level level) {
     _level = level;
     _windowSeconds = _windowWork = 0.0;

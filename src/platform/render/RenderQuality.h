@@ -24,6 +24,10 @@ public:
 
     void setMode(Mode mode);
     Mode mode() const { return _mode; }
+    // What a profile that has made no choice plays (Auto unless the platform knows better);
+    // setting it puts it in force.
+    void setDefaultMode(Mode mode);
+    Mode defaultMode() const { return _defaultMode; }
     Level level() const { return _level; }
     float scale() const { return _level == Level::Low ? lowScale : 1.0f; }
     bool blobShadows() const { return _level == Level::Low; }
@@ -35,6 +39,7 @@ private:
     void stepTo(Level level);
 
     Mode _mode = Mode::Auto;
+    Mode _defaultMode = Mode::Auto;
     Level _level = Level::High;
     // The frames since the last step (or since the window of the last second began).
     double _windowSeconds = 0.0, _windowWork = 0.0;
