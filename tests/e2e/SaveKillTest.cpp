@@ -74,9 +74,13 @@ int renameCalls(const std::string& summary) {
     return 0;
 }
 
+// strace, with the leak checker of a sanitizer build switched off: it cannot work under ptrace, and
+// would fail a run that ends normally.
+const std::string strace = "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" strace -f -qq ";
+
 // The championship run, stopped with SIGKILL as its `n`th rename begins.
 GameRun killedAt(int n, const fs::path& folder) {
-    return runCommand("strace -f -qq -o /dev/null -e trace=rename -e inject=rename:signal=KILL:when=" +
+    return runCommand(strace + "-o /dev/null -e trace=rename -e inject=rename:signal=KILL:when=" +
                       std::to_string(n) + " " + DIRTLINE_EXECUTABLE + championship + folder.string());
 }
 
@@ -88,7 +92,7 @@ TEST(SaveKill, AChampionshipKilledAtSampledRenamesBootsWhole) {
     const std::vector<Event> events = eventsOf(whole.output);
     ASSERT_GT(events.size(), 8u) << whole.output;
 
-    const GameRun counted = runCommand("strace -f -qq -c -e trace=rename " + std::string(DIRTLINE_EXECUTABLE) +
+    const GameRun counted = runCommand(strace + "-c -e trace=rename " + std::string(DIRTLINE_EXECUTABLE) +
                                        championship + freshFolder("save-kill").string());
     const int renames = renameCalls(counted.output);
     ASSERT_GT(renames, 30) << counted.output;
