@@ -150,6 +150,22 @@ void PlayerStats::PopulateValues() {
     setAsideIfUnreadable<std::int32_t>(s, "TrackName");
 }
 
+PlayerStats::DifficultyLevel PlayerStats::Difficulty() const {
+    SaveStore s = store();
+    if (!s.Exists(difficultyKey)) return DifficultyLevel::Normal;
+    std::int32_t value = 1;
+    try {
+        value = s.Load<std::int32_t>(difficultyKey);
+    } catch (const SaveStoreError& e) {
+        Log::error(std::string("Profile: ") + e.what() + "; the race plays Normal");
+    }
+    return value >= 0 && value <= 2 ? static_cast<DifficultyLevel>(value) : DifficultyLevel::Normal;
+}
+
+void PlayerStats::SetDifficulty(DifficultyLevel level) {
+    store().Save(static_cast<std::int32_t>(level), difficultyKey);
+}
+
 void PlayerStats::SaveRaceEnum() { store().Save(static_cast<std::int32_t>(trackName), "TrackName"); }
 
 void PlayerStats::LoadRaceEnum() {

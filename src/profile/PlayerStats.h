@@ -70,6 +70,14 @@ public:
     int StoredInt(std::string_view key) const { return store().Load<std::int32_t>(key); }
     void SetStoredInt(std::string_view key, int value) { store().Save(static_cast<std::int32_t>(value), key); }
 
+    // How fast the opponents drive, under "Difficulty". Not a default of PopulateValues: a profile
+    // that never chose has no such key and plays Normal, and so does a value outside the three
+    // (a damaged or newer store). Points, prizes and unlocks are the same at every level.
+    enum class DifficultyLevel : std::int32_t { Easy = 0, Normal = 1, Hard = 2 };
+    static constexpr const char* difficultyKey = "Difficulty";
+    DifficultyLevel Difficulty() const;
+    void SetDifficulty(DifficultyLevel level);
+
     std::string Name_() const { return store().Load<std::string>("Name"); }
     void SetName_(const std::string& value) {
         _name = value;
