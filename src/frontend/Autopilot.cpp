@@ -38,13 +38,10 @@ float throughDeadZone(float value, float deadZone) {
 constexpr float stickDeadZone = 0.2f;    // "leftx" in the desktop settings
 constexpr float triggerDeadZone = 0.1f;  // both triggers
 constexpr float stuckDistance = 5.0f;    // covering less ground than this ...
-constexpr double stuckSeconds = 2.5;     // ... in this long: back out
 constexpr double reverseSeconds = 1.2;
-constexpr double respawnSeconds = 6.0;   // still stuck after backing out: respawn
 constexpr float searchWindow = 12;       // racing line points looked at ahead of the last one
 constexpr float lostDistance = 25.0f;    // farther from the line than this: search all of it
-constexpr float offTrackDistance = 30.0f;  // this far from the racing line the car is lost ...
-constexpr double lostSeconds = 2.0;        // ... once it has been for this long
+constexpr float offTrackDistance = 30.0f;  // this far from the racing line the car is lost
 constexpr float cornerDistance = 35.0f;  // the stretch of line ahead whose turning sets the speed
 constexpr float topCornerSpeed = 40.0f;
 constexpr float minCornerSpeed = 12.0f;
@@ -139,16 +136,17 @@ glm::vec3 Autopilot::target(const RaceManager& race, const BaseController& car, 
     return {point.x, 0.0f, point.y};
 }
 
-void Autopilot::step() {
-    Input* input = _engine.system<Input>();
-    if (!input) return;
+void Autopilot::step() { write(decide()); }
+
+Autopilot::Controls Autopilot::decide() {
     RaceManager* race = _engine.FirstOfType<RaceManager>();
     BaseController* car = race ? findCar(*race) : nullptr;
+    _hasCar = car != nullptr;
     if (!car) {
         _pathIndexKnown = false;
         _lineDistance = 0.0f;
-        write(*input, 0, 0, false);
-        return;
+        _boostFullSince = -1;
+        return {};
     }
     const double now = _engine.time().time;
     const float speed = car->Speed();
@@ -164,7 +162,8 @@ void Autopilot::step() {
 
     float steering = std::clamp(error / 30.0f, -1.0f, 1.0f);
     // Full throttle on straights; off the gas above the corner speed, braking well above it.
-    const float cornerSpeed = std::clamp(topCornerSpeed * (1.0f - turn / 110.0f), minCornerSpeed, topCornerSpeed);
+    const float cornerSpeed = judgement.cornerSpeedScale *
+                              std::clamp(topCornerSpeed * (1.0f - turn / 110.0f), minCornerSpeed, topCornerSpeed);
     float gas = 1.0f;
     if (speed > cornerSpeed + 4.0f) gas = -0.6f;
     else if (speed > cornerSpeed) gas = 0.15f;
@@ -179,7 +178,7 @@ void Autopilot::step() {
     if (!car->IsPlaying()) {
         _stuckSince = -1;
         _reverseUntil = -1;
-    } else if (_lostSince >= 0 && now - _lostSince > lostSeconds) {
+    } else if (_lostSince >= 0 && now - _lostSince > judgement.lostSeconds) {
         respawn = !_respawnHeld;
         _lostSince = -1;
     } else if (now < _reverseUntil) {
@@ -193,38 +192,42 @@ void Autopilot::step() {
             _stuckSince = now;
             _stuckAt = at;
         }
-        if (now - _stuckSince > respawnSeconds) {
+        if (now - _stuckSince > judgement.respawnSeconds) {
             respawn = !_respawnHeld;
             _stuckSince = -1;
-        } else if (now - _stuckSince > stuckSeconds && _reverseUntil < _stuckSince) {
+        } else if (now - _stuckSince > judgement.stuckSeconds && _reverseUntil < _stuckSince) {
             _reverseUntil = now + reverseSeconds;
         }
     }
     if (respawn) _pathIndexKnown = false;
     // The boost button's gauge, full, on a straight: press the boost for one frame.
     // A boost lasts long enough to cover a long stretch, so all of that stretch must be straight.
+    const auto* button = _engine.FindObjectOfType<BoostPlayer>();
+    const bool gaugeFull = button && button->slider && button->slider->value() >= 1.0f;
+    if (!gaugeFull) _boostFullSince = -1;
+    else if (_boostFullSince < 0) _boostFullSince = now;
     bool boost = false;
-    if (car->IsPlaying() && !respawn && gas > 0.9f && turn < straightTurn && !_boostHeld)
-        if (const auto* button = _engine.FindObjectOfType<BoostPlayer>(); button && button->slider &&
-                                                                         button->slider->value() >= 1.0f) {
-            _turnAhead = 0.0f;
-            target(*race, *car, boostDistance);
-            boost = _turnAhead < straightTurn;
-        }
-    write(*input, steering, gas, respawn);
-    input->setGamepadButton("x", boost);
-    _boostHeld = boost;
+    if (gaugeFull && car->IsPlaying() && !respawn && gas > 0.9f && turn < straightTurn && !_boostHeld) {
+        _turnAhead = 0.0f;
+        target(*race, *car, boostDistance);
+        boost = _turnAhead < straightTurn;
+    }
+    return {steering, gas, respawn, boost};
 }
 
-void Autopilot::write(Input& input, float steering, float gas, bool respawn) {
-    _steering = steering;
-    _gas = gas;
-    input.setGamepadAxis("leftx", throughDeadZone(steering, stickDeadZone));
-    input.setGamepadAxis("righttrigger", gas > 0 ? throughDeadZone(gas, triggerDeadZone) : 0.0f);
-    input.setGamepadAxis("lefttrigger", gas < 0 ? throughDeadZone(-gas, triggerDeadZone) : 0.0f);
-    input.setGamepadButton("y", respawn);
-    input.setGamepadButton("x", false);
-    _respawnHeld = respawn;
+void Autopilot::write(const Controls& controls) {
+    _steering = controls.steering;
+    _gas = controls.gas;
+    _respawnHeld = controls.respawn;
+    _boostHeld = controls.boost;
+    Input* input = _engine.system<Input>();
+    if (!input) return;
+    const float gas = controls.gas;
+    input->setGamepadAxis("leftx", throughDeadZone(controls.steering, stickDeadZone));
+    input->setGamepadAxis("righttrigger", gas > 0 ? throughDeadZone(gas, triggerDeadZone) : 0.0f);
+    input->setGamepadAxis("lefttrigger", gas < 0 ? throughDeadZone(-gas, triggerDeadZone) : 0.0f);
+    input->setGamepadButton("y", controls.respawn);
+    input->setGamepadButton("x", controls.boost);
 }
 
 }  // namespace dirtline

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <limits>
 #include <sstream>
 #include <stdexcept>
@@ -19,6 +20,7 @@
 #include "frontend/UpgradeManager.h"
 #include "profile/SaveJournal.h"
 #include "platform/app/Engine.h"
+#include "platform/core/Random.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/tween/TweenSystem.h"
 #include "platform/ui/Button.h"
@@ -62,12 +64,16 @@ int numberIn(const std::string& text) {
 class Player {
 public:
     Player(Engine& engine, const AutoplayGame::Settings& settings)
-        : _engine(engine), _settings(settings), _autopilot(engine), _ui(engine.requireSystem<UiSystem>("UI system")) {}
+        : _engine(engine),
+          _settings(settings),
+          _driver(settings.driver.make(engine, Random::currentSeed())),
+          _ui(engine.requireSystem<UiSystem>("UI system")) {}
 
     void play() {
         std::optional<Championship> next;
         for (int played = 0; played < _settings.championships; ++played) {
             awaitScene(Preload::mainMenuScene);
+            if (played == 0) _settings.driver.applyDifficulty();
             enterName();
             next = chooseChampionship(next);
             playChampionship(*next);
@@ -80,7 +86,7 @@ private:
     // --- frames and screens ----------------------------------------------------------------------
 
     void frame() {
-        _autopilot.step();
+        _driver->step();
         _engine.frame();
     }
 
@@ -298,7 +304,7 @@ private:
 
     Engine& _engine;
     const AutoplayGame::Settings& _settings;
-    Autopilot _autopilot;
+    std::unique_ptr<CarDriver> _driver;
     UiSystem& _ui;
     int _prizes = 0;
     int _purchases = 0;

@@ -13,6 +13,8 @@
 #include <optional>
 #include <string>
 
+#include "frontend/DriverChoice.h"
+
 namespace CLI {
 class App;
 }
@@ -29,6 +31,7 @@ public:
         std::string driverName = "Autopilot";  // typed only when the game asks for a name
         double raceSecondsLimit = 15 * 60;     // game time; a race still running then is a failure
         double screenSecondsLimit = 10;        // game time a screen may take to show what is awaited
+        DriverChoice driver;                   // who drives the races
     };
 
     Settings settings;

@@ -1,6 +1,7 @@
 #include "frontend/AutoplayRace.h"
 
 #include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -9,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "frontend/Autopilot.h"
+#include "frontend/UpgradeManager.h"
 #include "platform/app/Engine.h"
 #include "platform/core/Random.h"
 #include "platform/scene/SceneManager.h"
@@ -51,6 +53,40 @@ void AutoplayRace::addOptions(CLI::App& cli) {
                    "With --autoplay-race: stop after this many seconds of game time, the race still running")
         ->option_text("S")
         ->check(CLI::NonNegativeNumber);
+    cli.add_option("--upgrades", settings.upgrades,
+                   "With --autoplay-race: give the car these shop stages first, as if bought: all, none (default), "
+                   "or e.g. engine=10,grip=3 (engine, grip, boost, handling, offroad, suspension)")
+        ->option_text("SPEC");
+}
+
+AutoplayRace::Upgrades AutoplayRace::upgradesNamed(const std::string& text) {
+    static constexpr const char* names[] = {"engine", "grip", "boost", "handling", "offroad", "suspension"};
+    Upgrades upgrades;
+    if (text == "none") return upgrades;
+    if (text == "all") {
+        for (int& n : upgrades.stages) n = UpgradeManager::stages;
+        return upgrades;
+    }
+    std::size_t from = 0;
+    while (from <= text.size()) {
+        const std::size_t comma = std::min(text.find(',', from), text.size());
+        const std::string part = text.substr(from, comma - from);
+        const std::size_t equals = part.find('=');
+        const std::string name = part.substr(0, equals);
+        const auto* found = std::find(std::begin(names), std::end(names), name);
+        int count = -1;
+        if (equals != std::string::npos && equals + 1 < part.size() &&
+            part.find_first_not_of("0123456789", equals + 1) == std::string::npos && part.size() - equals <= 3)
+            count = std::stoi(part.substr(equals + 1));
+        if (found == std::end(names) || count < 0 || count > UpgradeManager::stages) {
+            upgrades.error = "'" + part + "' is not a category (engine, grip, boost, handling, offroad, suspension) = 0 to " +
+                             std::to_string(UpgradeManager::stages);
+            return upgrades;
+        }
+        upgrades.stages[found - std::begin(names)] = count;
+        from = comma + 1;
+    }
+    return upgrades;
 }
 
 void AutoplayRace::playWithoutDisplay() {
@@ -63,6 +99,10 @@ std::optional<int> AutoplayRace::prepare(Engine& engine) {
     if (settings.scene.empty()) return std::nullopt;
     if (!engine.scenes().exists(settings.scene)) {
         std::fprintf(stderr, "dirtline: --autoplay-race: no scene named '%s'\n", settings.scene.c_str());
+        return 2;
+    }
+    if (std::string error = upgradesNamed(settings.upgrades).error; !error.empty()) {
+        std::fprintf(stderr, "dirtline: --upgrades: %s\n", error.c_str());
         return 2;
     }
     if (!championshipNamed(settings.championship)) {
@@ -103,6 +143,14 @@ std::string AutoplayRace::enterRace(Engine& engine) const {
         if (!stats->store().Exists("Name") || stats->Name_().empty()) stats->SetName_(settings.driverName);
     } catch (const SaveStoreError& e) {
         return std::string("the driver name could not be saved: ") + e.what();
+    }
+    try {
+        settings.driver.applyDifficulty();
+        const Upgrades upgrades = upgradesNamed(settings.upgrades);
+        for (int c = 0; c < 6; ++c)
+            if (upgrades.stages[c] > 0) UpgradeManager::GrantStages(*stats, c, upgrades.stages[c]);
+    } catch (const SaveStoreError& e) {
+        return std::string("the difficulty or the upgrades could not be saved: ") + e.what();
     }
     stats->championshipType = championshipNamed(settings.championship).value_or(PlayerStats::ChampionshipType::Rookie);
     return "";
@@ -151,7 +199,7 @@ AutoplayRace::Result AutoplayRace::race(Engine& engine) const {
     if (!manager) return finish("the scene '" + settings.scene + "' has no race");
     if (!manager->EndGamePanel) return finish("the race of '" + settings.scene + "' has no results panel, so it never runs");
 
-    Autopilot autopilot(engine);
+    std::unique_ptr<CarDriver> driver = settings.driver.make(engine, Random::currentSeed());
     std::map<const BaseController*, int> respawns;
     std::map<const BaseController*, double> finishedAt;
     std::vector<Event<>::Subscription> subscriptions;
@@ -166,7 +214,7 @@ AutoplayRace::Result AutoplayRace::race(Engine& engine) const {
             result.stopped = true;
             return finish("");
         }
-        autopilot.step();
+        driver->step();
         engine.frame();
         if (engine.scenes().activeSceneName() != settings.scene || engine.FirstOfType<RaceManager>() != manager)
             return finish("the race scene was left before the results");
@@ -249,6 +297,9 @@ std::string AutoplayRace::json(const Result& result) {
                         {"best_lap_seconds", car.bestLapSeconds ? nlohmann::json(*car.bestLapSeconds) : nlohmann::json()}});
     nlohmann::json out{{"track", result.track},
                        {"seed", result.seed},
+                       {"championship", result.championship},
+                       {"player", result.playerName},
+                       {"player_place", result.playerPlace},
                        {"game_seconds", result.gameSeconds},
                        {"wall_seconds", result.wallSeconds},
                        {"cars", cars}};

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/DriverChoice.h"
 #include "profile/PlayerStats.h"
 #include "profile/StandingsMap.h"
 
@@ -30,6 +31,11 @@ public:
         double gameSecondsLimit = 15 * 60; // a race still running then is a failure
         std::optional<double> stopAt;      // leave the race running after this much game time (a mid-race screenshot)
         std::string driverName = "Autopilot";  // stored only when the profile has no name yet
+        DriverChoice driver;
+        // Stages given to the profile before the race, as if bought: "all", "none" (the default:
+        // as stored), or a list such as "engine=10,grip=3" of the shop's categories
+        // (engine, grip, boost, handling, offroad, suspension).
+        std::string upgrades = "none";
     };
     struct Car {
         std::string name;
@@ -81,6 +87,12 @@ public:
     static std::string json(const Result& result);
 
     static std::optional<PlayerStats::ChampionshipType> championshipNamed(const std::string& name);
+    // Stage counts by category from an --upgrades text; an error names the part it cannot read.
+    struct Upgrades {
+        int stages[6] = {};  // engine, grip, boost, handling, offroad, suspension
+        std::string error;
+    };
+    static Upgrades upgradesNamed(const std::string& text);
 };
 
 }  // namespace dirtline

@@ -206,6 +206,33 @@ void UpgradeManager::buy(Category category, Raise raise) {
     showProgress();
 }
 
+void UpgradeManager::GrantStages(PlayerStats& stats, int category, int count) {
+    using Raise = void (*)(PlayerStats&);
+    static constexpr Raise raises[] = {
+        [](PlayerStats& p) { p.SetEngine(p.Engine() + engineStep); },
+        [](PlayerStats& p) { p.SetGrip(p.Grip() + gripStep); },
+        [](PlayerStats& p) { p.SetBoostTime(p.BoostTime() + boostTimeStep); },
+        [](PlayerStats& p) { p.SetHandling(p.Handling() + handlingStep); },
+        [](PlayerStats& p) { p.SetOffRoad(p.OffRoad() + offRoadStep); },
+        [](PlayerStats& p) { p.SetSuspension(p.Suspension() + suspensionStep); }};
+    using Count = int (PlayerStats::*)() const;
+    using SetCount = void (PlayerStats::*)(int);
+    static constexpr Count counts[] = {&PlayerStats::EngineUpgradeCount,   &PlayerStats::GripUpgradeCount,
+                                       &PlayerStats::BoostTimeUpgradeCount, &PlayerStats::HandlingUpgradeCount,
+                                       &PlayerStats::OffRoadUpgradeCount,  &PlayerStats::SuspensionUpgradeCount};
+    static constexpr SetCount setCounts[] = {
+        &PlayerStats::SetEngineUpgradeCount,   &PlayerStats::SetGripUpgradeCount,    &PlayerStats::SetBoostTimeUpgradeCount,
+        &PlayerStats::SetHandlingUpgradeCount, &PlayerStats::SetOffRoadUpgradeCount, &PlayerStats::SetSuspensionUpgradeCount};
+    if (category < 0 || category >= 6) throw std::out_of_range("UpgradeManager: no shop category " + std::to_string(category));
+    const auto c = static_cast<std::size_t>(category);
+    SaveGroup grant(stats.store());
+    for (int n = (stats.*counts[c])(); n < std::min(count, stages); ++n) {
+        raises[c](stats);
+        (stats.*setCounts[c])(n + 1);
+    }
+    grant.commit();
+}
+
 void UpgradeManager::UpgradeEngine() {
     buy(Category::Engine, [](PlayerStats& p) { p.SetEngine(p.Engine() + engineStep); });
 }

@@ -71,6 +71,11 @@ public:
 
     static void ChangeImgColor(Image* image);
 
+    // Raises the profile to `count` stages of a category (0 to 5, in the order of the price
+    // tables) as if they were bought, without cash, in one save group: for headless runs that race
+    // an upgraded car. Stages already bought stay; suspension takes the big step.
+    static void GrantStages(PlayerStats& stats, int category, int count);
+
 private:
     enum class Category { Engine, Grip, BoostTime, Handling, OffRoad, Suspension };
     struct Shelf {

@@ -1,0 +1,110 @@
+#include "frontend/HumanDriver.h"
+
+#include <cmath>
+
+#include "platform/app/Engine.h"
+
+namespace dirtline {
+
+namespace {
+
+// An arrow goes down once the autopilot asks for this much steering, and comes up when it asks
+// for less than the second: a thumb holds an arrow through a turn instead of tapping it.
+constexpr float arrowDown = 0.4f;
+constexpr float arrowUp = 0.15f;
+// The gas pedal is pressed for a wish above the first, the brake for one below the second;
+// between them the thumb rests.
+constexpr float gasDown = 0.5f;
+constexpr float brakeDown = -0.3f;
+
+}  // namespace
+
+HumanDriver::Traits HumanDriver::traitsOf(Skill skill) {
+    switch (skill) {
+    case Skill::Novice: return {0.20, 0.15f, 0.35f, 4.0, 2.0f, 0.6, 3.0, 4.0};
+    case Skill::Good: return {0.08, 0.05f, 0.15f, 5.0, 0.5f, 0.4, 0.5, 1.0};
+    case Skill::Average: break;
+    }
+    return {0.12, 0.10f, 0.25f, 4.0, 1.0f, 0.5, 1.5, 2.0};
+}
+
+std::optional<HumanDriver::Skill> HumanDriver::skillNamed(const std::string& name) {
+    if (name == "novice") return Skill::Novice;
+    if (name == "average") return Skill::Average;
+    if (name == "good") return Skill::Good;
+    return std::nullopt;
+}
+
+HumanDriver::HumanDriver(Engine& engine, Skill skill, std::uint64_t seed)
+    : _engine(engine), _traits(traitsOf(skill)), _random(seed ^ 0x6875'6d61'6e64'7276ull), _autopilot(engine) {
+    const Autopilot::Judgement quick;
+    _autopilot.judgement.stuckSeconds = quick.stuckSeconds + _traits.stuckLateSeconds;
+    _autopilot.judgement.respawnSeconds = quick.respawnSeconds + _traits.stuckLateSeconds;
+    _autopilot.judgement.lostSeconds = quick.lostSeconds + _traits.stuckLateSeconds;
+}
+
+// From the generator's raw bits, which every standard library gives alike (its distributions do not).
+double HumanDriver::uniform() { return static_cast<double>(_random() >> 11) * 0x1.0p-53; }
+
+double HumanDriver::around(double value, double spread) { return value * (1.0 + spread * (2.0 * uniform() - 1.0)); }
+
+void HumanDriver::redrawJudgement(double now) {
+    _autopilot.judgement.cornerSpeedScale = static_cast<float>(around(1.0, _traits.cornerMisjudgement));
+    _steeringGain = static_cast<float>(around(1.0, _traits.steeringMisjudgement));
+    _judgementUntil = now + around(_traits.judgementSeconds, 0.5);
+}
+
+void HumanDriver::step() {
+    const double now = _engine.time().time;
+    Autopilot::Controls wish = _autopilot.decide();
+    if (!_autopilot.hasCar()) {
+        _seen.clear();
+        _steeringHeld = 0;
+        _boostAt = -1;
+        _controls = {};
+        _autopilot.write(_controls);
+        return;
+    }
+    if (now >= _judgementUntil) redrawJudgement(now);
+    if (_nextSlipAt < 0 && _traits.slipsPerMinute > 0)
+        _nextSlipAt = now - std::log(1.0 - uniform()) * 60.0 / _traits.slipsPerMinute;
+
+    // The thumb answers what the road looked like a reaction time ago.
+    _seen.push_back(wish);
+    const auto lag = static_cast<std::size_t>(std::lround(_traits.reactionSeconds / std::max(1e-3f, _engine.time().deltaTime())));
+    while (_seen.size() > lag + 1) _seen.pop_front();
+    const Autopilot::Controls& seen = _seen.front();
+
+    Autopilot::Controls out;
+    const float steering = seen.steering * _steeringGain;
+    if (_steeringHeld != 0 && steering * static_cast<float>(_steeringHeld) > arrowUp) {
+        // the arrow stays down
+    } else if (std::abs(steering) > arrowDown) {
+        _steeringHeld = steering > 0 ? 1 : -1;
+    } else {
+        _steeringHeld = 0;
+    }
+    out.steering = static_cast<float>(_steeringHeld);
+    out.gas = seen.gas > gasDown ? 1.0f : seen.gas < brakeDown ? -1.0f : 0.0f;
+    out.respawn = seen.respawn;
+
+    // The boost waits a moment after the gauge fills, then goes at the autopilot's next straight.
+    if (_autopilot.boostFullSince() < 0) _boostAt = -1;
+    else if (_boostAt < 0) _boostAt = _autopilot.boostFullSince() + uniform() * _traits.boostLateSeconds;
+    out.boost = seen.boost && _boostAt >= 0 && now >= _boostAt;
+
+    if (_nextSlipAt >= 0 && now >= _nextSlipAt && _slipUntil < now) {
+        _slipUntil = now + around(_traits.slipSeconds, 0.5);
+        _slipKind = static_cast<int>(uniform() * 3.0);
+        _nextSlipAt = -1;
+    }
+    if (now < _slipUntil) {
+        if (_slipKind == 0) out.steering = 0.0f;                                          // off the arrow
+        else if (_slipKind == 1) out.steering = out.steering != 0 ? -out.steering : 1.0f; // the other arrow
+        else out.gas = 0.0f;                                                              // off the pedal
+    }
+    _controls = out;
+    _autopilot.write(out);
+}
+
+}  // namespace dirtline
