@@ -1,5 +1,6 @@
 #include "frontend/HumanDriver.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/app/Engine.h"
@@ -8,24 +9,29 @@ namespace dirtline {
 
 namespace {
 
-// An arrow goes down once the autopilot asks for this much steering, and comes up when it asks
-// for less than the second: a thumb holds an arrow through a turn instead of tapping it.
-constexpr float arrowDown = 0.4f;
-constexpr float arrowUp = 0.15f;
+// A thumb holds an arrow down through a turn that asks for this much steering or more; for less it
+// taps the arrow, down for about as large a share of the time as the steering asked, deciding
+// again every tapSeconds (a thumb taps a few times a second, not every frame). Below the last
+// figure it leaves the arrows alone.
+constexpr float arrowHeld = 0.8f;
+constexpr double tapSeconds = 0.1;
+constexpr float arrowsAlone = 0.08f;
 // The gas pedal is pressed for a wish above the first, the brake for one below the second;
 // between them the thumb rests.
 constexpr float gasDown = 0.5f;
 constexpr float brakeDown = -0.3f;
 
+
 }  // namespace
 
 HumanDriver::Traits HumanDriver::traitsOf(Skill skill) {
     switch (skill) {
-    case Skill::Novice: return {0.20, 0.15f, 0.35f, 4.0, 2.0f, 0.6, 3.0, 4.0};
-    case Skill::Good: return {0.08, 0.05f, 0.15f, 5.0, 0.5f, 0.4, 0.5, 1.0};
+    case Skill::Novice: return {0.16, 0.12f, 0.30f, 4.0, 2.0f, 0.6, 3.0, 4.0};
+    case Skill::Good: return {0.065, 0.03f, 0.08f, 5.0, 0.5f, 0.4, 0.5, 1.0};
     case Skill::Average: break;
     }
-    return {0.12, 0.10f, 0.25f, 4.0, 1.0f, 0.5, 1.5, 2.0};
+    // Calibrated to race about 5 % slower than the autopilot (docs/balance.md).
+    return {0.10, 0.05f, 0.15f, 4.0, 1.0f, 0.5, 1.5, 2.0};
 }
 
 std::optional<HumanDriver::Skill> HumanDriver::skillNamed(const std::string& name) {
@@ -76,13 +82,22 @@ void HumanDriver::step() {
     const Autopilot::Controls& seen = _seen.front();
 
     Autopilot::Controls out;
-    const float steering = seen.steering * _steeringGain;
-    if (_steeringHeld != 0 && steering * static_cast<float>(_steeringHeld) > arrowUp) {
-        // the arrow stays down
-    } else if (std::abs(steering) > arrowDown) {
+    const float steering = std::clamp(seen.steering * _steeringGain, -1.0f, 1.0f);
+    if (std::abs(steering) >= arrowHeld) {
         _steeringHeld = steering > 0 ? 1 : -1;
-    } else {
+        _tapShare = 0.0f;
+        _tapUntil = now + tapSeconds;
+    } else if (std::abs(steering) < arrowsAlone) {
         _steeringHeld = 0;
+        _tapShare = 0.0f;
+    } else if (now >= _tapUntil) {
+        // The share of taps owed to the turn so far decides the next one.
+        const int side = steering > 0 ? 1 : -1;
+        if (side != _tapSide) _tapShare = 0.0f, _tapSide = side;
+        _tapShare += std::abs(steering);
+        _steeringHeld = _tapShare >= 0.5f ? side : 0;
+        if (_steeringHeld != 0) _tapShare -= 1.0f;
+        _tapUntil = now + tapSeconds;
     }
     out.steering = static_cast<float>(_steeringHeld);
     out.gas = seen.gas > gasDown ? 1.0f : seen.gas < brakeDown ? -1.0f : 0.0f;

@@ -63,6 +63,9 @@ private:
     int _slipKind = 0;
     double _boostAt = -1;                   // the gauge's moment to be pressed, once it is full
     int _steeringHeld = 0;                  // −1 left arrow, +1 right arrow, 0 none
+    int _tapSide = 0;                       // the arrow being tapped
+    float _tapShare = 0.0f;                 // taps owed to the turn (the steering asked, added up)
+    double _tapUntil = -1;                  // the next tap decision
     Autopilot::Controls _controls;
 };
 
