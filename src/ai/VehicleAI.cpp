@@ -1,5 +1,6 @@
 #include "ai/VehicleAI.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -74,11 +75,9 @@ void VehicleAI::copyProfileValues() {
 void VehicleAI::Update() {
     if (Active || !lapTxt || !_controller || !_raceManager) return;
     const int laps = _raceManager->Laps;
-    const int completed = _controller->CurrentLap();
-    // The last lap's number stays on screen once it is completed.
-    const int lastShown = laps == 2 ? 1 : 2;
-    if (completed > lastShown) return;
-    lapTxt->text = std::to_string(completed + 1) + "/" + std::to_string(laps);
+    // The lap under way; once the last is completed its number stays on screen.
+    const int shown = std::min(_controller->CurrentLap() + 1, std::max(1, laps));
+    lapTxt->text = std::to_string(shown) + "/" + std::to_string(laps);
 }
 
 void VehicleAI::LateUpdate() {
@@ -122,6 +121,19 @@ void VehicleAI::CalculateValues() {
         steeringRule({_targetAngleAbsolute, _newDirection}, _controller ? _controller->Speed() : 0.0f, FullThrottle, SmallThrottle);
     _direction = inputs.direction;
     _acceleration = inputs.acceleration;
+    if (_acceleration > 0.0f && IsFarAheadOfThePlayer()) _acceleration *= _raceManager->catchUp().throttle;
+}
+
+bool VehicleAI::IsFarAheadOfThePlayer() const {
+    if (!_raceManager || !_controller) return false;
+    const RaceManager::CatchUp& rule = _raceManager->catchUp();
+    if (rule.checkpointsAhead <= 0) return false;
+    const BaseController* player = _raceManager->PlayerCar();
+    if (!player || player == _controller) return false;
+    // Checkpoints passed since the start: the next checkpoint's index counts the current lap.
+    const int perLap = static_cast<int>(_raceManager->Checkpoints.size());
+    auto passed = [perLap](const BaseController& car) { return car.CurrentLap() * perLap + car.currentWaypoint(); };
+    return passed(*_controller) - passed(*player) > rule.checkpointsAhead;
 }
 
 bool VehicleAI::IsStuck() {

@@ -68,6 +68,8 @@ public:
     virtual void EvaluateDirection();
     virtual void CalculateValues();
     virtual float PlaneDistanceToWaypoints() const;
+    // More checkpoints ahead of the player's car than the race's catch-up rule allows.
+    bool IsFarAheadOfThePlayer() const;
 
     // Read-only views of the driving state.
     int currentWaypoint() const { return _currentWaypoint; }

@@ -87,6 +87,22 @@ Championships Championships::load(const std::filesystem::path& file) {
             if (!number) throw Fault(join(path, name), "\"" + value + "\" is not in trackNames");
             return *number;
         };
+        // Without the list every level plays the speed tables as written.
+        const json& difficulties = root.contains("difficulties") ? list(root, "", "difficulties") : json::array();
+        if (!difficulties.empty() && difficulties.size() != 3) throw Fault("difficulties", "holds " + std::to_string(difficulties.size()) + " levels, not 3");
+        for (std::size_t d = 0; d < difficulties.size(); ++d) {
+            const std::string path = "difficulties[" + std::to_string(d) + "]";
+            const json& catchUp = member(difficulties[d], path, "catchUp");
+            const std::string catchUpPath = path + ".catchUp";
+            Difficulty level{text(difficulties[d], path, "name"), number(difficulties[d], path, "speedPercent"),
+                             number(catchUp, catchUpPath, "checkpointsAhead"), number(catchUp, catchUpPath, "throttlePercent")};
+            if (level.speedPercent < 10 || level.speedPercent > 200)
+                throw Fault(path + ".speedPercent", "is not between 10 and 200");
+            if (level.catchUpCheckpoints < 0) throw Fault(catchUpPath + ".checkpointsAhead", "is below 0");
+            if (level.catchUpThrottlePercent < 10 || level.catchUpThrottlePercent > 100)
+                throw Fault(catchUpPath + ".throttlePercent", "is not between 10 and 100");
+            table._difficulties.push_back(std::move(level));
+        }
         const json& championships = list(root, "", "championships");
         // The profile numbers its championships 0 to 2; the table must give each of them.
         if (championships.size() != 3) throw Fault("championships", "holds " + std::to_string(championships.size()) + " championships, not 3");
@@ -149,6 +165,12 @@ Championships Championships::load(const std::filesystem::path& file) {
 const Championships::Championship* Championships::find(PlayerStats::ChampionshipType type) const {
     const auto index = static_cast<std::size_t>(type);
     return index < _championships.size() ? &_championships[index] : nullptr;
+}
+
+const Championships::Difficulty& Championships::difficulty(PlayerStats::DifficultyLevel level) const {
+    static const Difficulty asWritten{"Hard"};
+    const auto index = static_cast<std::size_t>(level);
+    return index < _difficulties.size() ? _difficulties[index] : asWritten;
 }
 
 const Championships::Championship* Championships::findByMenuScene(std::string_view scene) const {

@@ -53,6 +53,14 @@ public:
         std::vector<std::string> resetCounterKeys;
     };
 
+    // The opponents' pace at one difficulty level.
+    struct Difficulty {
+        std::string name;
+        int speedPercent = 100;        // of the race's speed table
+        int catchUpCheckpoints = 0;    // an opponent this far ahead of the player is held back; 0: never
+        int catchUpThrottlePercent = 100;  // of its gas while it is
+    };
+
     // The game's own table, read from the shipped data folder.
     static const Championships& shipped();
     // Reads `file`; on a fault logs it and returns an empty table.
@@ -63,6 +71,8 @@ public:
     const Championship* findByMenuScene(std::string_view scene) const;
     const Championship* findByName(std::string_view name) const;
     const std::vector<Championship>& all() const { return _championships; }
+    // By the profile's difficulty; Hard's pace (the speed tables as written) when the table has none.
+    const Difficulty& difficulty(PlayerStats::DifficultyLevel level) const;
 
     // The stored number of a track name, and the name of a stored number.
     std::optional<PlayerStats::TrackName> trackValue(std::string_view name) const;
@@ -72,6 +82,7 @@ public:
 private:
     std::vector<std::string> _trackNames;
     std::vector<Championship> _championships;
+    std::vector<Difficulty> _difficulties;
 };
 
 }  // namespace dirtline

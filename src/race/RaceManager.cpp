@@ -188,12 +188,15 @@ void RaceManager::InitTestMode() {
     const Level1Track1* const tables[] = {level1Track1, level2CarStats, level3CarStats};
     const char* const tableFields[] = {"level1Track1", "level2CarStats", "level3CarStats"};
 
+    // The player's difficulty sets the opponents' pace.
+    const Championships::Difficulty& pace = Championships::shipped().difficulty(stats.Difficulty());
+    _catchUp = {pace.catchUpCheckpoints, static_cast<float>(pace.catchUpThrottlePercent) / 100.0f};
     ShuffleArray(TestBotPlayers);
     for (std::size_t i = 0; i < TestBotPlayers.size(); ++i) {
         GameObject& bot = *TestBotPlayers[i];
         const Championships::Championship& championship = championshipOf(stats);
         const auto c = static_cast<std::size_t>(stats.championshipType);  // 0 to 2: the table holds three
-        const int s = speeds(tables[c], tableFields[c])[0];
+        const int s = speeds(tables[c], tableFields[c])[0] * pace.speedPercent / 100;
         const int speed = Random::Range(s + championship.opponentSpeedFrom, s + championship.opponentSpeedTo);
         if (auto* solid = bot.GetComponent<SolidController>()) solid->EngineForce = static_cast<float>(speed);
         information(bot).LobbyName = opponentNames.at(i);

@@ -132,6 +132,13 @@ public:
     BaseController* Player(int position) const;
     bool HasPlayer(int position) const;
 
+    // How an opponent far ahead of the player is held back at the player's difficulty.
+    struct CatchUp {
+        int checkpointsAhead = 0;  // 0: never
+        float throttle = 1.0f;     // the share of its gas it keeps
+    };
+    const CatchUp& catchUp() const { return _catchUp; }
+
     // The car its AI does not drive, or null before the grid is set.
     BaseController* PlayerCar() const;
     // The ranking the results were shown with; empty before them.
@@ -175,6 +182,7 @@ private:
     PlayerMap _players;
     std::vector<BaseController*> _finalRanking;
     bool _newBestLap = false;
+    CatchUp _catchUp;
     bool _raceScene = false;  // a profile was live at creation: the race is set up and run
     AntiAliasing _antiAliasing = AntiAliasing::None;
 };

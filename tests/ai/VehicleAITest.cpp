@@ -309,7 +309,7 @@ protected:
     }
 };
 
-TEST_F(VehicleAIPlayerTest, VehicleAILapTextStopsAtTheRulesLastLap) {
+TEST_F(VehicleAIPlayerTest, VehicleAILapTextCountsEveryLapAndStopsAtTheLast) {
     struct Case {
         int laps;
         std::vector<std::string> shown;  // after 0, 1, 2 ... completed laps
@@ -317,7 +317,9 @@ TEST_F(VehicleAIPlayerTest, VehicleAILapTextStopsAtTheRulesLastLap) {
     const Case cases[] = {
         {2, {"1/2", "2/2", "2/2", "2/2"}},
         {3, {"1/3", "2/3", "3/3", "3/3"}},
-        {4, {"1/4", "2/4", "3/4", "3/4", "3/4"}},
+        {4, {"1/4", "2/4", "3/4", "4/4", "4/4"}},
+        {5, {"1/5", "2/5", "3/5", "4/5", "5/5", "5/5"}},
+        {1, {"1/1", "1/1"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.laps);
