@@ -44,6 +44,7 @@ constexpr float lostDistance = 25.0f;    // farther from the line than this: sea
 constexpr float offTrackDistance = 30.0f;  // this far from the racing line the car is lost
 constexpr float cornerDistance = 35.0f;  // the stretch of line ahead whose turning sets the speed
 constexpr float topCornerSpeed = 40.0f;
+constexpr float straightLift = 8.0f;    // degrees
 constexpr float minCornerSpeed = 12.0f;
 constexpr float straightTurn = 20.0f;    // the line ahead turns less than this ...
 constexpr float boostDistance = 60.0f;   // ... over this far: a straight to boost on
@@ -162,8 +163,12 @@ Autopilot::Controls Autopilot::decide() {
 
     float steering = std::clamp(error / 30.0f, -1.0f, 1.0f);
     // Full throttle on straights; off the gas above the corner speed, braking well above it.
-    const float cornerSpeed = judgement.cornerSpeedScale *
-                              std::clamp(topCornerSpeed * (1.0f - turn / 110.0f), minCornerSpeed, topCornerSpeed);
+    // On a straight (the line ahead turning less than straightLift) there is no corner to slow
+    // for: an upgraded engine's higher top speed is used there, not lifted away.
+    const float cornerSpeed =
+        turn < straightLift ? std::numeric_limits<float>::max()
+                            : judgement.cornerSpeedScale *
+                                  std::clamp(topCornerSpeed * (1.0f - turn / 110.0f), minCornerSpeed, topCornerSpeed);
     float gas = 1.0f;
     if (speed > cornerSpeed + 4.0f) gas = -0.6f;
     else if (speed > cornerSpeed) gas = 0.15f;
