@@ -195,7 +195,10 @@ private:
         trophyRoom(c.name);
     }
 
-    // Buys the cheapest stage it can afford, again and again, then goes back to the standings.
+    // Buys the stage that does the most for its price among those it can afford, again and again,
+    // then goes back to the standings. What a category's ten stages do, as a share of race time,
+    // is what the balance report measured (docs/balance.md); a category measured as doing nothing
+    // still counts a little, so that it is bought once the others are done.
     void shop() {
         click(requireButton("UpgradesBtn").gameObject());
         UpgradeManager* manager = _engine.FindObjectOfType<UpgradeManager>();
@@ -205,14 +208,15 @@ private:
             const char* operation;
             Text* price;
             const std::vector<Image*>* images;
+            float effect;  // the ten stages' gain, percent of race time
         };
-        const Shelf shelves[] = {{"engine", "UpgradeEngine", manager->engineMoneyTxt, &manager->engineUpgradeImg},
-                                 {"grip", "UpgradeGrip", manager->gripMoneyTxt, &manager->gripUpgradeImg},
-                                 {"boost time", "UpgradeBoostTime", manager->boosterMoneyTxt, &manager->boostUpgradeImg},
-                                 {"handling", "UpgradeHandling", manager->handlingMoneyTxt, &manager->handlingUpgradeImg},
-                                 {"off-road", "OffRoad", manager->offroadMoneyTxt, &manager->offroadUpgradeImg},
-                                 {"suspension", "UpgradeSuspension", manager->suspensionMoneyTxt,
-                                  &manager->suspensionUpgradeImg}};
+        const Shelf shelves[] = {
+            {"engine", "UpgradeEngine", manager->engineMoneyTxt, &manager->engineUpgradeImg, 2.0f},
+            {"grip", "UpgradeGrip", manager->gripMoneyTxt, &manager->gripUpgradeImg, 0.3f},
+            {"boost time", "UpgradeBoostTime", manager->boosterMoneyTxt, &manager->boostUpgradeImg, 0.5f},
+            {"handling", "UpgradeHandling", manager->handlingMoneyTxt, &manager->handlingUpgradeImg, 5.0f},
+            {"off-road", "OffRoad", manager->offroadMoneyTxt, &manager->offroadUpgradeImg, 4.5f},
+            {"suspension", "UpgradeSuspension", manager->suspensionMoneyTxt, &manager->suspensionUpgradeImg, 0.2f}};
         auto bought = [](const Shelf& s) {
             int n = 0;
             for (const Image* image : *s.images) n += image && image->color.a < 0.99f;
@@ -220,25 +224,26 @@ private:
         };
         while (true) {
             const int cash = numberIn(manager->moneyTxt ? manager->moneyTxt->text : "");
-            const Shelf* cheapest = nullptr;
-            int cheapestPrice = std::numeric_limits<int>::max();
+            const Shelf* best = nullptr;
+            float bestValue = 0.0f;
             for (const Shelf& s : shelves) {
                 if (!s.price || bought(s) >= UpgradeManager::stages) continue;
                 const int price = numberIn(s.price->text);
-                if (price <= cash && price < cheapestPrice) cheapest = &s, cheapestPrice = price;
+                const float value = s.effect / static_cast<float>(std::max(1, price));
+                if (price <= cash && value > bestValue) best = &s, bestValue = value;
             }
-            if (!cheapest) break;
-            const int stage = bought(*cheapest) + 1;
-            Button* buy = findButton(cheapest->operation);
+            if (!best) break;
+            const int stage = bought(*best) + 1;
+            Button* buy = findButton(best->operation);
             // The suspension shelf may be bound to the smaller step instead.
-            if (!buy && std::string(cheapest->operation) == "UpgradeSuspension") buy = findButton("Suspension");
-            if (!buy) throw Failure(std::string("the shop shows no button for ") + cheapest->operation);
+            if (!buy && std::string(best->operation) == "UpgradeSuspension") buy = findButton("Suspension");
+            if (!buy) throw Failure(std::string("the shop shows no button for ") + best->operation);
             click(buy->gameObject());
-            checkSaved(std::string("the ") + cheapest->name + " stage");
+            checkSaved(std::string("the ") + best->name + " stage");
             const int after = numberIn(manager->moneyTxt->text);
-            if (after == cash) throw Failure(std::string("the shop did not sell the ") + cheapest->name + " stage");
+            if (after == cash) throw Failure(std::string("the shop did not sell the ") + best->name + " stage");
             _purchases += cash - after;
-            print("  bought " + std::string(cheapest->name) + " stage " + std::to_string(stage) + " for " +
+            print("  bought " + std::string(best->name) + " stage " + std::to_string(stage) + " for " +
                   std::to_string(cash - after) + ", cash " + std::to_string(after));
         }
         click(requireButton("StandingsBtn").gameObject());
