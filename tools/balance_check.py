@@ -245,10 +245,8 @@ def main():
         cells = []
         boosts = []
         for driver in DRIVERS:
-            base = {k[4:]: r for k, r in ((key[4:], r) for key, r in races.items()
-                                          if key[0] == driver and key[2] == "shop:none")}
-            mine = {k[4:]: r for k, r in ((key[4:], r) for key, r in races.items()
-                                          if key[0] == driver and key[2] == "shop:" + category)}
+            base = {key[4:]: r for key, r in races.items() if key[0] == driver and key[2] == "shop:none"}
+            mine = {key[4:]: r for key, r in races.items() if key[0] == driver and key[2] == "shop:" + category}
             common = [k for k in mine if k in base and mine[k]["time"] and base[k]["time"]]
             change = 100.0 * (sum(mine[k]["time"] for k in common) / sum(base[k]["time"] for k in common) - 1.0)
             cells.append(change)
