@@ -18,14 +18,16 @@ TEST_F(TrackScenesTest, ATrackSceneIsTheSharedRaceSceneWithItsOwnTrackAndSpeeds)
         const char* scene;
         const char* track;
         int rookie, amateur, pro;
+        int laps;
     };
-    for (const Case& c : {Case{"Japan", "japan", 470, 545, 590}, Case{"Canada", "canada", 500, 580, 630}}) {
+    for (const Case& c : {Case{"Japan", "japan", 470, 545, 590, 5}, Case{"Canada", "canada", 500, 580, 630, 5},
+                          Case{"USA", "usa", 540, 625, 680, 3}}) {
         Log::clear();
         ASSERT_TRUE(engine->scenes().loadNow(c.scene));
         for (const LogEntry& e : Log::entries()) EXPECT_NE(e.level, LogLevel::Error) << c.scene << ": " << e.text;
         EXPECT_EQ(get<TrackBuilder>("Track").track, c.track);
         auto& race = get<RaceManager>("RaceManager");
-        EXPECT_EQ(race.Laps, 3);
+        EXPECT_EQ(race.Laps, c.laps) << c.scene;
         EXPECT_EQ(race.EndGamePanel, engine->FindIncludingInactive("Canvas/EndGamePanel")) << c.scene;
         ASSERT_EQ(race.level1Track1, &get<Level1Track1>("Speeds/Rookie")) << c.scene;
         EXPECT_EQ(race.level1Track1->carSpeeds, std::vector<int>{c.rookie}) << c.scene;

@@ -2,9 +2,11 @@
 // set-up warnings, the cyclic shuffle, the track bumps, the cameras and the anti-aliasing choice.
 #include <algorithm>
 #include <numeric>
+#include <optional>
 
 #include <gtest/gtest.h>
 
+#include "race/Championships.h"
 #include "support/RaceScene.h"
 
 namespace dirtline::test {
@@ -89,19 +91,34 @@ TEST_F(RaceSetupTest, UnusableTemplatesAreSkippedWithAWarningAndTakeNoPosition) 
 }
 
 TEST_F(RaceSetupTest, TemplatesAreTunedFromTheProfileAndTheChampionshipsSpeedTable) {
+    using Level = PlayerStats::DifficultyLevel;
     struct Case {
         Championship championship;
-        int lowest, highest;  // speed tables are 100, 200, 300
+        std::optional<Level> difficulty;  // nothing: the profile has never chosen
+        int lowest, highest;              // speed tables are 100, 200, 300
     };
     stats().SetEngine(1234);
     stats().SetGrip(3.5f);
     stats().SetHandling(2222);
     stats().SetOffRoad(1.75f);
     stats().SetSuspension(1500);
-    for (const Case& c : {Case{Championship::Rookie, 100, 103}, Case{Championship::Amateur, 210, 213},
-                          Case{Championship::Professional, 315, 318}}) {
+    // Hard drives the tables as written; the easier levels scale them, and a profile that never
+    // chose plays Normal.
+    const auto percent = [](Level level) { return Championships::shipped().difficulty(level).speedPercent; };
+    const int normal = percent(Level::Normal), easy = percent(Level::Easy);
+    ASSERT_LT(easy, normal);
+    ASSERT_LT(normal, 100);
+    ASSERT_EQ(percent(Level::Hard), 100);
+    for (const Case& c : {Case{Championship::Rookie, Level::Hard, 100, 103}, Case{Championship::Amateur, Level::Hard, 210, 213},
+                          Case{Championship::Professional, Level::Hard, 315, 318},
+                          Case{Championship::Rookie, std::nullopt, normal, normal + 3},
+                          Case{Championship::Professional, Level::Normal, 3 * normal + 15, 3 * normal + 18},
+                          Case{Championship::Amateur, Level::Easy, 2 * easy + 10, 2 * easy + 13}}) {
         SCOPED_TRACE(static_cast<int>(c.championship));
+        SCOPED_TRACE(c.difficulty ? static_cast<int>(*c.difficulty) : -1);
         stats().championshipType = c.championship;
+        if (c.difficulty) stats().SetDifficulty(*c.difficulty);
+        else stats().store().Delete(PlayerStats::difficultyKey);
         RaceManager& m = start({.bots = sevenBots});
         for (const std::string& name : sevenBots) {
             auto& solid = *carTemplate(name).GetComponent<SolidController>();
@@ -251,6 +268,7 @@ TEST_F(RaceSetupTest, NoCollisionsMakesCarsIgnoreEachOther) {
 }
 
 TEST_F(RaceSetupTest, ARaceSceneFileNamesItsTemplatesByResourceName) {
+    stats().SetDifficulty(PlayerStats::DifficultyLevel::Hard);  // the scene's speed table as written
     ASSERT_TRUE(engine->scenes().loadNow("RaceTrack"));
     engine->frame(0.01);
     auto* m = engine->FindObjectOfType<RaceManager>();
