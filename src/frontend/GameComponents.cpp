@@ -6,6 +6,7 @@
 #include "content/ContentInstall.h"
 #include "frontend/ExecutionOrder.h"
 #include "frontend/GetFocusOnEnable.h"
+#include "frontend/DifficultySetting.h"
 #include "frontend/GraphicsSetting.h"
 #include "frontend/MainMenu.h"
 #include "frontend/MenuRace.h"
@@ -32,6 +33,7 @@ void registerFrontendComponents(ComponentRegistry& r) {
     r.add<Preload>();
     r.add<MainMenu>();
     r.add<GraphicsSetting>();
+    r.add<DifficultySetting>();
     r.add<GetFocusOnEnable>();
     r.add<MenuRace>();
     r.add<UpgradeManager>();

@@ -162,8 +162,12 @@ PlayerStats::DifficultyLevel PlayerStats::Difficulty() const {
     return value >= 0 && value <= 2 ? static_cast<DifficultyLevel>(value) : DifficultyLevel::Normal;
 }
 
+// A save over a damaged file fails (it keeps the file's other records), so the player's choice
+// first moves such a file aside; until then it is left for the player to find.
 void PlayerStats::SetDifficulty(DifficultyLevel level) {
-    store().Save(static_cast<std::int32_t>(level), difficultyKey);
+    SaveStore s = store();
+    setAsideIfUnreadable<std::int32_t>(s, difficultyKey);
+    s.Save(static_cast<std::int32_t>(level), difficultyKey);
 }
 
 void PlayerStats::SaveRaceEnum() { store().Save(static_cast<std::int32_t>(trackName), "TrackName"); }

@@ -43,6 +43,14 @@ TEST(CommandLine, ScriptedFirstLaunchNamesThePlayerAndOpensTheRookieMenu) {
     EXPECT_EQ(SaveStore(folder).Load<std::string>("Name"), "Ann Driver");
 }
 
+TEST(CommandLine, ScriptedDifficultyIsChosenInTheSettingsAndChangedInTheChampionshipMenu) {
+    std::filesystem::path folder = freshFolder("cli-difficulty");
+    GameRun run = runGame("--headless --data-dir " + folder.string() + " --script " + script("difficulty.txt"));
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("commands passed"), std::string::npos) << run.output;
+    EXPECT_EQ(SaveStore(folder).Load<std::int32_t>("Difficulty"), 1);
+}
+
 TEST(CommandLine, EscapePausesAScriptedRaceWhoseQuitLeavesEveryStoreFileAsItWas) {
     std::filesystem::path folder = freshFolder("cli-pause");
     ASSERT_EQ(runGame("--headless --frames 3 --data-dir " + folder.string()).exitCode, 0);

@@ -220,6 +220,65 @@ TEST_F(MainMenuTest, AProfileThatNeverChosePlaysThePlatformsDefault) {
     EXPECT_EQ(engine->system<RenderQuality>()->mode(), RenderQuality::Mode::Auto);
 }
 
+// The difficulty button steps Easy, Normal, Hard and round again from wherever the profile
+// stands, storing each choice; showing it writes nothing, so a profile that never chose keeps no
+// key through the boot.
+TEST_F(MainMenuTest, TheDifficultyButtonCyclesTheLevelsAndStoresEachChoice) {
+    store().Save(std::string_view("Ann"), "Name");
+    boot();
+    EXPECT_FALSE(store().Exists(PlayerStats::difficultyKey)) << "the boot writes no difficulty";
+    click("Canvas/SettingsButton");
+    engine->runFrames(30);
+    const std::string row = settings + "DifficultyButton";
+    EXPECT_EQ(get<Text>(settings + "DifficultyCaption").text, "Difficulty");
+    EXPECT_EQ(get<Text>(row + "/Value").text, "Normal");
+    EXPECT_FALSE(store().Exists(PlayerStats::difficultyKey));
+    const struct {
+        const char* label;
+        std::int32_t stored;
+    } cycle[] = {{"Hard", 2}, {"Easy", 0}, {"Normal", 1}, {"Hard", 2}};
+    for (const auto& step : cycle) {
+        click(row);
+        EXPECT_EQ(get<Text>(row + "/Value").text, step.label);
+        EXPECT_EQ(store().Load<std::int32_t>(PlayerStats::difficultyKey), step.stored) << step.label;
+        EXPECT_EQ(static_cast<std::int32_t>(PlayerStats::Instance->Difficulty()), step.stored);
+    }
+
+    boot();
+    EXPECT_EQ(get<Text>(row + "/Value").text, "Hard") << "kept across launches";
+}
+
+// A stored value that names no level, or a file that cannot be read, shows Normal and is left as
+// it is until the player chooses; the first click then goes on from Normal, and a damaged file is
+// kept aside rather than failing the save.
+TEST_F(MainMenuTest, AnUnknownOrDamagedDifficultyShowsNormalAndIsKeptUntilAChoice) {
+    const struct {
+        const char* what;
+        std::int32_t value;
+        std::vector<std::uint8_t> bytes;  // written in place of the value
+    } cases[] = {{"too high", 3, {}}, {"negative", -1, {}}, {"unreadable", 0, {0x41, 0x42, 0x43}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path file = saveFolder / PlayerStats::difficultyKey;
+        if (c.bytes.empty())
+            store().Save(c.value, PlayerStats::difficultyKey);
+        else
+            writeBytes(file, c.bytes);
+        const std::vector<std::uint8_t> before = readBytes(file);
+        store().Save(std::string_view("Ann"), "Name");
+        boot();
+        const std::string row = settings + "DifficultyButton";
+        EXPECT_EQ(get<Text>(row + "/Value").text, "Normal");
+        EXPECT_EQ(readBytes(file), before) << "showing rewrites nothing";
+        click("Canvas/SettingsButton");
+        engine->runFrames(30);
+        click(row);
+        EXPECT_EQ(get<Text>(row + "/Value").text, "Hard");
+        EXPECT_EQ(store().Load<std::int32_t>(PlayerStats::difficultyKey), 2);
+        if (!c.bytes.empty()) EXPECT_EQ(readBytes(saveFolder / "Difficulty.corrupt"), c.bytes) << "kept aside";
+    }
+}
+
 TEST_F(MainMenuTest, TheSettingsButtonOpensAndClosesBothPanels) {
     store().Save(std::string_view("Ann"), "Name");
     boot();

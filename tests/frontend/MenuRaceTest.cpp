@@ -236,5 +236,30 @@ TEST_F(MenuRaceTest, AChampionshipWithAllSevenRacesRunGoesOnToTheTrophyRoom) {
     EXPECT_EQ(PlayerStats::Instance->AmateurChampStat(), 1);
 }
 
+// The championship menu shows the stored difficulty and changes it with the same steps as the
+// settings panel, with either tab open; the main menu then shows the new level.
+TEST_F(MenuRaceTest, TheDifficultyButtonShowsTheStoredLevelAndChangesIt) {
+    const std::string button = "Canvas/DifficultyButton";
+    for (const char* scene : {"Menu_Choose_Race_Rookie", "Menu_Choose_Race_Pro"}) {
+        SCOPED_TRACE(scene);
+        store().Save(std::int32_t{0}, PlayerStats::difficultyKey);
+        enterMenu(scene);
+        EXPECT_EQ(get<Text>(button + "/Value").text, "Easy");
+        click(button);
+        EXPECT_EQ(get<Text>(button + "/Value").text, "Normal");
+        EXPECT_EQ(store().Load<std::int32_t>(PlayerStats::difficultyKey), 1);
+        click("Canvas/Tabs/UpgradesTab");
+        engine->runSeconds(0.5);
+        click(button);
+        EXPECT_EQ(get<Text>(button + "/Value").text, "Hard");
+        EXPECT_EQ(PlayerStats::Instance->Difficulty(), PlayerStats::DifficultyLevel::Hard);
+    }
+
+    click("Canvas/MenuButton");
+    engine->runFrames(3);
+    ASSERT_EQ(engine->scenes().activeSceneName(), "Main_Menu");
+    EXPECT_EQ(get<Text>("Canvas/SettingsPanel/DifficultyButton/Value").text, "Hard");
+}
+
 }  // namespace
 }  // namespace dirtline::test

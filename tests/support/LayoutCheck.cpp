@@ -54,6 +54,14 @@ public:
             for (std::size_t k = i + 1; k < reachable.size(); ++k)
                 if (overlap(reachable[i]->rect, reachable[k]->rect))
                     _faults.push_back(reachable[i]->path + " overlaps " + reachable[k]->path);
+        std::vector<const Ink*> seen;
+        for (const Ink& t : _inks)
+            if (!covered(t.control)) seen.push_back(&t);
+        for (std::size_t i = 0; i < seen.size(); ++i)
+            for (std::size_t k = i + 1; k < seen.size(); ++k)
+                if (runTogether(*seen[i], *seen[k]))
+                    _faults.push_back(seen[i]->control.path + " runs into " + seen[k]->control.path + " (\"" +
+                                      seen[i]->text + "\" and \"" + seen[k]->text + "\")");
         return _faults;
     }
 
@@ -63,17 +71,34 @@ private:
         Rect rect;
         std::size_t order;  // in drawing order, among the covers
     };
+    // Where a text's letters are drawn (its rectangle is usually wider), and their size in pixels.
+    struct Ink {
+        Control control;
+        std::string text;
+        float size;
+    };
     // A graphic that catches the pointer and hides what lies beneath, such as a modal panel.
     struct Cover {
         const GameObject* object;
         Rect rect;
     };
 
-    // Under a later cover that is not one of its own parents, a control is out of reach and unseen.
+    // Under a later cover that is not itself or one of its own parents, a control (or a text) is
+    // out of reach and unseen.
     bool covered(const Control& c) const {
         for (std::size_t i = c.order; i < _covers.size(); ++i)
-            if (within(c.rect, _covers[i].rect) && !isAncestorOf(*_covers[i].object, c.path)) return true;
+            if (within(c.rect, _covers[i].rect) && !isAncestorOf(*_covers[i].object, c.path) &&
+                _covers[i].object->path() != c.path)
+                return true;
         return false;
+    }
+    bool runTogether(const Ink& a, const Ink& b) const {
+        const Rect& r = a.control.rect;
+        const Rect& q = b.control.rect;
+        float across = std::max(r.min.y, q.min.y) - std::min(r.max.y, q.max.y);  // negative: they share rows
+        float along = std::max(r.min.x, q.min.x) - std::min(r.max.x, q.max.x);
+        if (across >= -tolerance) return false;
+        return along < _rules.textGap * std::min(a.size, b.size);
     }
     static bool isAncestorOf(const GameObject& object, const std::string& path) {
         return path.starts_with(object.path() + "/");
@@ -95,6 +120,7 @@ private:
 
     void look(GameObject& o, const Rect& rect, bool sliding) {
         // A slider that cannot be moved is a gauge, not a control; a locked button is still one.
+        const std::size_t coversBefore = _covers.size();
         const Selectable* control = nullptr;
         for (const Selectable* s : o.GetComponents<Selectable>())
             if (s->enabled() && (s->interactable || !dynamic_cast<const Slider*>(s))) control = s;
@@ -122,11 +148,21 @@ private:
         if (const Text* text = o.GetComponent<Text>(); text && text->enabled() && !text->text.empty()) {
             TextLayout layout(_font, *text, rect);
             glm::vec2 block = layout.blockSize();
+            if (text->effectiveColor().a > 0.01f)
+                _inks.push_back({{path, inkOf(*text, rect, block), coversBefore}, text->text, float(layout.pixelSize())});
             if (block.x > rect.width() + tolerance || block.y > rect.height() + tolerance)
                 _faults.push_back(path + " spills out of its box: \"" + text->text + "\" needs " +
                                   std::to_string(int(block.x)) + "x" + std::to_string(int(block.y)) + " px, has " +
                                   std::to_string(int(rect.width())) + "x" + std::to_string(int(rect.height())));
         }
+    }
+
+    // The block placed in its rectangle as the painter places it (y grows upwards).
+    static Rect inkOf(const Text& text, const Rect& r, glm::vec2 block) {
+        const std::string& align = text.alignment;
+        float x = align.ends_with("Left") ? r.min.x : align.ends_with("Right") ? r.max.x - block.x : r.center().x - block.x * 0.5f;
+        float top = align.starts_with("Upper") ? r.max.y : align.starts_with("Lower") ? r.min.y + block.y : r.center().y + block.y * 0.5f;
+        return Rect{{x, top - block.y}, {x + block.x, top}};
     }
 
     const LayoutRules& _rules;
@@ -135,6 +171,7 @@ private:
     FontAtlas _font;
     std::vector<Control> _controls;
     std::vector<Cover> _covers;
+    std::vector<Ink> _inks;
     std::vector<std::string> _faults;
 };
 

@@ -7,6 +7,7 @@
 #include "support/LayoutCheck.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/FontAtlas.h"
 #include "platform/ui/Text.h"
 #include "support/UiTestScene.h"
 
@@ -61,6 +62,52 @@ TEST_F(LayoutCheckTest, FindsEachKindOfFault) {
         std::vector<std::string> found = faults();
         EXPECT_TRUE(mentions(found, c.fault)) << testing::PrintToString(found);
     }
+}
+
+// A label and its count side by side: what counts is where the letters are drawn (boxes are
+// usually wider), so a count set right after the label's last letter touches it, a count a
+// space further does not, and neither does a value set from the far end of a box it shares.
+TEST_F(LayoutCheckTest, TextsOnOneLineKeepMostOfASpaceBetweenTheirLetters) {
+    FontAtlas font(FontAtlas::defaultRegularFile(), FontAtlas::defaultBoldFile());
+    const float labelEnd = 300.0f + font.lineWidth("SUSPENSION", true, 22);
+    struct Case {
+        const char* what;
+        float countAt;  // left edge of the count's box
+        const char* countAlignment;
+        bool fault;
+    };
+    const Case cases[] = {
+        {"count right after the label's letters", labelEnd + 2, "MiddleLeft", true},
+        {"count over the label's end", labelEnd - 10, "MiddleLeft", true},
+        {"count a space after", labelEnd + 8, "MiddleLeft", false},
+        {"count at the far end of a box over the label", 300, "MiddleRight", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (Transform* child : canvas.transform().children()) engine.Destroy(child->gameObject());
+        engine.frame();
+        Text& label = *area("Label", {300, 300}, {200, 32}).AddComponent<Text>();
+        label.text = "SUSPENSION";
+        label.fontSize = 22;
+        label.bold = true;
+        label.alignment = "MiddleLeft";
+        Text& count = *area("Count", {c.countAt, 300}, {labelEnd + 80 - c.countAt, 32}).AddComponent<Text>();
+        count.text = "0/10";
+        count.fontSize = 20;
+        count.alignment = c.countAlignment;
+        std::vector<std::string> found = faults();
+        EXPECT_EQ(mentions(found, "Canvas/Label runs into Canvas/Count"), c.fault) << testing::PrintToString(found);
+    }
+
+    // One text above the other touches nothing while their lines do not overlap.
+    for (Transform* child : canvas.transform().children()) engine.Destroy(child->gameObject());
+    engine.frame();
+    for (float y : {300.0f, 268.0f}) {
+        Text& line = *area("Line" + std::to_string(int(y)), {300, y}, {300, 32}).AddComponent<Text>();
+        line.text = "more drive and top speed";
+        line.fontSize = 22;
+    }
+    EXPECT_TRUE(faults().empty()) << testing::PrintToString(faults());
 }
 
 TEST_F(LayoutCheckTest, ControlsUnderAModalPanelOrAFadedGroupAreOutOfReach) {

@@ -109,15 +109,16 @@ const ScreenLayout::Screen menuScreens[] = {
          t.click("Canvas/SettingsButton");
      },
      {},
-     {"Canvas/SettingsPanel/AAToggle", "Canvas/MainButtons/PlayButtons/ProButton"}},
-    {"rookie standings", [](ScreenLayout& t) { t.championship("RookieButton"); }, strip, {"Canvas/StandingsPanel/Row8/Points", playRace4}},
+     {"Canvas/SettingsPanel/AAToggle", "Canvas/SettingsPanel/DifficultyButton", "Canvas/MainButtons/PlayButtons/ProButton"}},
+    {"rookie standings", [](ScreenLayout& t) { t.championship("RookieButton"); }, strip, {"Canvas/StandingsPanel/Row8/Points", "Canvas/DifficultyButton", playRace4}},
     {"rookie shop",
      [](ScreenLayout& t) {
          t.championship("RookieButton");
          t.click("Canvas/Tabs/UpgradesTab");
      },
      strip,
-     {"Canvas/ShopPanel/Engine/BuyButton", "Canvas/ShopPanel/Suspension/BuyButton"}},
+     {"Canvas/ShopPanel/Engine/BuyButton", "Canvas/ShopPanel/Suspension/BuyButton", "Canvas/ShopPanel/Suspension/Description",
+      "Canvas/DifficultyButton"}},
     {"amateur standings", [](ScreenLayout& t) { t.championship("AmateurButton"); }, strip, {"Canvas/StandingsPanel/Row8/Name"}},
     {"professional shop",
      [](ScreenLayout& t) {
