@@ -23,7 +23,8 @@ std::string lastLine(const std::string& text) {
 TEST(AutoplayCommandLine, HelpListsTheAutoplayOptions) {
     GameRun run = runGame("--help");
     EXPECT_EQ(run.exitCode, 0);
-    for (const char* option : {"--autoplay-race", "--championship", "--json"})
+    for (const char* option : {"--autoplay-race", "--championship", "--json", "--driver", "--driver-skill", "--difficulty",
+                               "--upgrades"})
         EXPECT_NE(run.output.find(option), std::string::npos) << option;
 }
 
@@ -34,7 +35,12 @@ TEST(AutoplayCommandLine, BadValuesGetOneClearMessageAndANonZeroExit) {
     };
     for (const Case& c : {Case{"--autoplay-race Nowhere", "--autoplay-race: no scene named 'Nowhere'"},
                           Case{"--autoplay-race TestTrack --championship bonus", "--championship: bonus not in"},
-                          Case{"--autoplay-race TestTrack", "has no results panel"}}) {
+                          Case{"--autoplay-race TestTrack", "has no results panel"},
+                          Case{"--autoplay-race Canada --driver robot", "--driver: robot not in"},
+                          Case{"--autoplay-race Canada --driver human --driver-skill pro", "--driver-skill: pro not in"},
+                          Case{"--autoplay-race Canada --difficulty extreme", "--difficulty: extreme not in"},
+                          Case{"--autoplay-race Canada --upgrades engine=11", "--upgrades: 'engine=11' is not"},
+                          Case{"--autoplay-race Canada --upgrades turbo=2,grip=1", "--upgrades: 'turbo=2' is not"}}) {
         GameRun run = runGame("--headless " + c.arguments + " --data-dir " + freshFolder("autoplay-cli-bad").string());
         EXPECT_NE(run.exitCode, 0) << c.arguments;
         EXPECT_NE(run.output.find(c.message), std::string::npos) << c.arguments << ": " << run.output;
