@@ -1,6 +1,6 @@
 // A whole headless race on "Canada", booted as the game boots: the player's car driven through
 // the named input axes by a plain test autopilot, seven opponents by their AI. Every car must
-// finish its three laps in time without repeated stuck respawns, and a seed must replay the race.
+// finish all the race's laps in time without repeated stuck respawns, and a seed must replay the race.
 #include <cmath>
 #include <map>
 
@@ -155,13 +155,14 @@ TEST_F(TrackRaceTest, TrackCanadaCheckpointsCrossOnlyTheirOwnStretchOfRoad) {
     for (const LogEntry& e : Log::entries()) ADD_FAILURE() << e.text;
 }
 
-TEST_F(TrackRaceTest, TrackCanadaEightCarsFinishThreeLapsAndASeedReplaysTheRace) {
+TEST_F(TrackRaceTest, TrackCanadaEightCarsFinishEveryLapAndASeedReplaysTheRace) {
     std::vector<CarResult> first = race(1234, "first");
+    constexpr std::size_t canadaLaps = 5;
     ASSERT_EQ(first.size(), 8u);
     for (const CarResult& r : first) {
         SCOPED_TRACE(r.driver);
         EXPECT_NE(r.place, 0) << "did not finish in " << timeLimit << " s";
-        EXPECT_EQ(r.lapTimes.size(), 3u);
+        EXPECT_EQ(r.lapTimes.size(), canadaLaps);
         for (auto [lap, n] : r.respawnsByLap) EXPECT_LE(n, 2) << "on lap " << lap;
     }
     std::vector<CarResult> second = race(1234, "second");
