@@ -9,6 +9,7 @@
 
 #include "content/TrackDescription.h"
 #include "content/TrackDressing.h"
+#include "content/TrackGround.h"
 #include "content/TrackSpline.h"
 #include "platform/anim/Animator.h"
 #include "platform/app/Engine.h"
@@ -43,8 +44,6 @@ bool plainFileName(const std::string& name) {
     return name.front() != '.';
 }
 
-constexpr float dropLength = 30.0f;       // a drop's stretch of lap unless it names its own
-constexpr float dropDepth = -4.0f;        // the water's surface (a kill volume's top) below the road
 constexpr float dropSegment = 10.0f;      // kill volumes under a drop follow its bends in pieces this long
 
 // A strip of quads between two polylines (closed round the lap): left and right seen in driving
@@ -65,13 +64,9 @@ void addStrip(std::vector<glm::vec3>& vertices, std::vector<int>& triangles, con
     }
 }
 
-// Distance along the lap from `from` forward to `to`, in [0, lap).
-float ahead(float from, float to, float lap) {
-    float d = std::fmod(to - from, lap);
-    return d < 0 ? d + lap : d;
+float lengthOf(const TrackDescription::Placement& drop) {
+    return drop.length > 0 ? drop.length : TrackGround::dropLength;
 }
-
-float lengthOf(const TrackDescription::Placement& drop) { return drop.length > 0 ? drop.length : dropLength; }
 
 // The ground plan (across, along) of a placement that pushes or lifts a car standing on it.
 std::optional<glm::vec2> pushingFootprint(const TrackDescription::Placement& p, const TrackDescription& d) {
@@ -160,23 +155,11 @@ void TrackBuilder::buildSurfaces(const TrackDescription& d, const TrackSpline& s
     // from the road's edge to the cut where a drop keeps one (elsewhere the cut is the road's edge
     // and the inner strip has no quads). A drop takes the outer strip away: a quad goes when
     // either of its ends lies in one.
-    const float lap = spline.length();
     const std::size_t n = frames.size();
+    const TrackGround::Drops drops = TrackGround::drops(d, spline.length(), n);
+    const std::vector<float>* cut = drops.verge;
+    const std::vector<bool>* outerMissing = drops.gone;
     std::vector<bool> innerMissing[2] = {std::vector<bool>(n, false), std::vector<bool>(n, false)};
-    std::vector<bool> outerMissing[2] = {std::vector<bool>(n, false), std::vector<bool>(n, false)};
-    std::vector<float> cut[2] = {std::vector<float>(n, 0.0f), std::vector<float>(n, 0.0f)};
-    for (const TrackDescription::Placement& p : d.placements) {
-        if (p.kind != "drop") continue;
-        const float begin = p.at * lap - lengthOf(p) / 2;
-        auto inside = [&](std::size_t k) { return ahead(begin, lap * static_cast<float>(k % n) / n, lap) <= lengthOf(p); };
-        for (int side = 0; side < 2; ++side) {
-            if (p.side == (side == 0 ? "right" : "left")) continue;
-            for (std::size_t i = 0; i < n; ++i) {
-                if (inside(i)) cut[side][i] = p.verge;
-                if (inside(i) || inside(i + 1)) outerMissing[side][i] = true;
-            }
-        }
-    }
     for (int side = 0; side < 2; ++side)
         for (std::size_t i = 0; i < n; ++i) innerMissing[side][i] = cut[side][i] <= 0 && cut[side][(i + 1) % n] <= 0;
     const glm::vec3 down(0, -terrainDrop, 0);
@@ -359,7 +342,7 @@ void TrackBuilder::buildPlacements(const TrackDescription& d, const TrackSpline&
             engine().activate(o);
             const float half = d.roadWidth / 2;
             const float outer = half + d.terrainWidth + 2;
-            const float depth = p.height != 0 ? p.height : dropDepth;
+            const float depth = p.height != 0 ? p.height : TrackGround::dropDepth;
             // Across both sides at once for a bridge; otherwise from just under the verge's edge out.
             std::vector<std::pair<float, float>> spans;  // centre to the right, width
             if (p.side == "both") spans.push_back({0.0f, 2 * outer});

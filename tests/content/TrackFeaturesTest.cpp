@@ -8,6 +8,9 @@
 #include "support/TestSupport.h"
 #include "content/TrackBuilder.h"
 #include "content/TrackDescription.h"
+#include "content/TrackGround.h"
+#include "content/TrackLook.h"
+#include "content/TrackSpline.h"
 #include "frontend/GameComponents.h"
 #include "platform/app/Engine.h"
 #include "platform/core/Log.h"
@@ -121,6 +124,37 @@ TEST_F(TrackFeaturesTest, TrackDropWithAVergeKeepsGroundBesideTheRoadAndWaterOnl
         engine->runFrames(1);
     }
     for (const LogEntry& e : Log::entries()) ADD_FAILURE() << e.text;
+}
+
+TEST(TrackGroundTest, TheDrawnGroundEndsAtADropsVergeAndLiesUnderTheWaterBeyond) {
+    const nlohmann::json file = nlohmann::json::parse(
+        "{" + std::string(oval) + R"(, "placements": [{"kind": "drop", "at": 0.1, "length": 40, "side": "left", "verge": 4}],
+        "look": {"water": {"height": -3, "color": [0, 0, 1]}}})");
+    const TrackDescription d = TrackDescription::parse(file);
+    const TrackSpline spline(d.points);
+    const TrackLook look = TrackLook::parse(file["look"]);
+    const TrackGround ground(d, spline, look);
+    // Across the road (negative: left) and along it from the drop's middle; the road's edge is 6 out.
+    auto at = [&](float across, float along) {
+        const TrackSpline::Frame f = spline.at(spline.length() * 0.1f + along);
+        return f.position + f.right * across;
+    };
+    struct Case {
+        float across, along;
+        bool underWater;
+    };
+    for (const Case& c : {Case{-8, 0, false}, Case{-12, 0, true}, Case{-20, -12, true}, Case{12, 0, false},
+                          Case{-12, 45, false}, Case{0, 0, false}}) {
+        SCOPED_TRACE(std::to_string(c.across) + " across, " + std::to_string(c.along) + " along");
+        const float h = ground.height(at(c.across, c.along));
+        EXPECT_EQ(h < look.water->height, c.underWater) << h;
+    }
+    // Nothing of the drawn terrain stands over the drop past the verge.
+    const std::shared_ptr<Mesh> terrain = ground.terrainMesh();
+    for (const glm::vec3& v : terrain->vertices)
+        for (float along = -15; along <= 15; along += 5)
+            if (glm::distance(glm::vec2(v.x, v.z), glm::vec2(at(-14, along).x, at(-14, along).z)) < 3)
+                EXPECT_LT(v.y, look.water->height) << v.x << ", " << v.z;
 }
 
 TEST_F(TrackFeaturesTest, TrackLeavesOutAPadOrBumpUnderTheStartingGridAndSaysSo) {
