@@ -152,9 +152,12 @@ TEST(TrackGroundTest, TheDrawnGroundEndsAtADropsVergeAndLiesUnderTheWaterBeyond)
     // Nothing of the drawn terrain stands over the drop past the verge.
     const std::shared_ptr<Mesh> terrain = ground.terrainMesh();
     for (const glm::vec3& v : terrain->vertices)
-        for (float along = -15; along <= 15; along += 5)
-            if (glm::distance(glm::vec2(v.x, v.z), glm::vec2(at(-14, along).x, at(-14, along).z)) < 3)
+        for (float along = -15; along <= 15; along += 5) {
+            const glm::vec3 past = at(-14, along);
+            if (glm::distance(glm::vec2(v.x, v.z), glm::vec2(past.x, past.z)) < 3) {
                 EXPECT_LT(v.y, look.water->height) << v.x << ", " << v.z;
+            }
+        }
 }
 
 TEST_F(TrackFeaturesTest, TrackLeavesOutAPadOrBumpUnderTheStartingGridAndSaysSo) {
