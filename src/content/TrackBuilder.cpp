@@ -1,12 +1,15 @@
 #include "content/TrackBuilder.h"
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
 #include "content/TrackDescription.h"
 #include "content/TrackDressing.h"
+#include "content/TrackGround.h"
 #include "content/TrackSpline.h"
 #include "platform/anim/Animator.h"
 #include "platform/app/Engine.h"
@@ -31,6 +34,8 @@ constexpr float terrainDrop = 0.05f;      // the off-road ground sits this far b
 constexpr float checkpointHeight = 4.0f;
 constexpr float gridLift = 1.0f;          // a car's origin above the road on its slot (rest height 0.85)
 constexpr float surfaceSpacing = 2.0f;    // road and terrain mesh resolution along the lap
+constexpr float carHalfWidth = 1.5f;      // a car on its start slot, with room to spare
+constexpr float carHalfLength = 3.0f;
 
 bool plainFileName(const std::string& name) {
     if (name.empty() || name == "." || name == "..") return false;
@@ -39,8 +44,6 @@ bool plainFileName(const std::string& name) {
     return name.front() != '.';
 }
 
-constexpr float dropLength = 30.0f;       // a drop's stretch of lap unless it names its own
-constexpr float dropDepth = -4.0f;        // the water's surface (a kill volume's top) below the road
 constexpr float dropSegment = 10.0f;      // kill volumes under a drop follow its bends in pieces this long
 
 // A strip of quads between two polylines (closed round the lap): left and right seen in driving
@@ -61,13 +64,18 @@ void addStrip(std::vector<glm::vec3>& vertices, std::vector<int>& triangles, con
     }
 }
 
-// Distance along the lap from `from` forward to `to`, in [0, lap).
-float ahead(float from, float to, float lap) {
-    float d = std::fmod(to - from, lap);
-    return d < 0 ? d + lap : d;
+float lengthOf(const TrackDescription::Placement& drop) {
+    return drop.length > 0 ? drop.length : TrackGround::dropLength;
 }
 
-float lengthOf(const TrackDescription::Placement& drop) { return drop.length > 0 ? drop.length : dropLength; }
+// The ground plan (across, along) of a placement that pushes or lifts a car standing on it.
+std::optional<glm::vec2> pushingFootprint(const TrackDescription::Placement& p, const TrackDescription& d) {
+    auto plan = [&](glm::vec2 fallback) { return p.size == glm::vec3(0) ? fallback : glm::vec2(p.size.x, p.size.z); };
+    if (p.kind == "speedBoost") return plan({6, 6});
+    if (p.kind == "jumpRamp") return plan({5, 8});
+    if (p.kind == "lomba") return plan({d.roadWidth, 2.5f});
+    return std::nullopt;
+}
 
 Animator& addAnimator(GameObject& o, std::vector<std::string> states) {
     auto* a = o.AddComponent<Animator>();
@@ -93,14 +101,14 @@ void TrackBuilder::Awake() {
     try {
         const TrackDescription description = TrackDescription::parse(j);
         for (const std::string& problem : description.problems) Log::error(file.string() + ": " + problem);
-        build(description);
+        for (const std::string& problem : build(description)) Log::error(file.string() + ": " + problem);
         TrackDressing::dress(*this, j, file.string());
     } catch (const TrackDescription::Error& e) {
         Log::error(file.string() + ": " + e.what());
     }
 }
 
-void TrackBuilder::build(const TrackDescription& d) {
+std::vector<std::string> TrackBuilder::build(const TrackDescription& d) {
     std::unique_ptr<TrackSpline> spline;
     try {
         spline = std::make_unique<TrackSpline>(d.points);
@@ -113,8 +121,10 @@ void TrackBuilder::build(const TrackDescription& d) {
     buildCheckpoints(d, *spline);
     buildRacingLines(d, *spline);
     buildGrid(d, *spline);
-    buildPlacements(d, *spline);
+    std::vector<std::string> problems;
+    buildPlacements(d, *spline, problems);
     fillRaceManager();
+    return problems;
 }
 
 GameObject& TrackBuilder::child(const std::string& name, Transform& parent, const glm::vec3& position, float yaw) {
@@ -128,15 +138,10 @@ void TrackBuilder::buildSurfaces(const TrackDescription& d, const TrackSpline& s
     const int ground = engine().layers().NameToLayer("Ground");
     const std::vector<TrackSpline::Frame> frames = spline.evenly(surfaceSpacing);
     const float half = d.roadWidth / 2;
-    std::vector<glm::vec3> roadLeft, roadRight, outerLeft, outerRight, edgeLeft, edgeRight;
-    const glm::vec3 down(0, -terrainDrop, 0);
+    std::vector<glm::vec3> roadLeft, roadRight;
     for (const TrackSpline::Frame& f : frames) {
         roadLeft.push_back(f.position - f.right * half);
         roadRight.push_back(f.position + f.right * half);
-        edgeLeft.push_back(roadLeft.back() + down);
-        edgeRight.push_back(roadRight.back() + down);
-        outerLeft.push_back(f.position - f.right * (half + d.terrainWidth) + down);
-        outerRight.push_back(f.position + f.right * (half + d.terrainWidth) + down);
     }
 
     GameObject& r = child("Road", transform(), glm::vec3(0), 0);
@@ -146,18 +151,26 @@ void TrackBuilder::buildSurfaces(const TrackDescription& d, const TrackSpline& s
     engine().activate(r);
     road = &r;
 
-    // Drops take the ground away beside the road: a quad goes when either of its ends lies in one.
-    const float lap = spline.length();
+    // The terrain each side is an outer strip from a cut line out, and an inner one, the verge,
+    // from the road's edge to the cut where a drop keeps one (elsewhere the cut is the road's edge
+    // and the inner strip has no quads). A drop takes the outer strip away: a quad goes when
+    // either of its ends lies in one.
     const std::size_t n = frames.size();
-    std::vector<bool> missingLeft(n, false), missingRight(n, false);
-    for (const TrackDescription::Placement& p : d.placements) {
-        if (p.kind != "drop") continue;
-        const float begin = p.at * lap - lengthOf(p) / 2;
+    const TrackGround::Drops drops = TrackGround::drops(d, spline.length(), n);
+    const std::vector<float>* cut = drops.verge;
+    const std::vector<bool>* outerMissing = drops.gone;
+    std::vector<bool> innerMissing[2] = {std::vector<bool>(n, false), std::vector<bool>(n, false)};
+    for (int side = 0; side < 2; ++side)
+        for (std::size_t i = 0; i < n; ++i) innerMissing[side][i] = cut[side][i] <= 0 && cut[side][(i + 1) % n] <= 0;
+    const glm::vec3 down(0, -terrainDrop, 0);
+    std::vector<glm::vec3> edge[2], middle[2], outer[2];
+    for (int side = 0; side < 2; ++side) {
+        const float sign = side == 0 ? -1.0f : 1.0f;
         for (std::size_t i = 0; i < n; ++i) {
-            auto inside = [&](std::size_t k) { return ahead(begin, lap * static_cast<float>(k % n) / n, lap) <= lengthOf(p); };
-            if (!inside(i) && !inside(i + 1)) continue;
-            if (p.side != "right") missingLeft[i] = true;
-            if (p.side != "left") missingRight[i] = true;
+            const TrackSpline::Frame& f = frames[i];
+            edge[side].push_back(f.position + f.right * (sign * half) + down);
+            middle[side].push_back(f.position + f.right * (sign * (half + cut[side][i])) + down);
+            outer[side].push_back(f.position + f.right * (sign * (half + d.terrainWidth)) + down);
         }
     }
 
@@ -165,8 +178,11 @@ void TrackBuilder::buildSurfaces(const TrackDescription& d, const TrackSpline& s
     t.setTag("OffRoad");
     t.setLayer(ground);
     auto* terrainMesh = t.AddComponent<MeshCollider>();
-    addStrip(terrainMesh->vertices, terrainMesh->triangles, outerLeft, edgeLeft, &missingLeft);
-    addStrip(terrainMesh->vertices, terrainMesh->triangles, edgeRight, outerRight, &missingRight);
+    // Left and right seen in driving order: on the left side the outer line is the strip's left.
+    addStrip(terrainMesh->vertices, terrainMesh->triangles, outer[0], middle[0], &outerMissing[0]);
+    addStrip(terrainMesh->vertices, terrainMesh->triangles, middle[1], outer[1], &outerMissing[1]);
+    addStrip(terrainMesh->vertices, terrainMesh->triangles, middle[0], edge[0], &innerMissing[0]);
+    addStrip(terrainMesh->vertices, terrainMesh->triangles, edge[1], middle[1], &innerMissing[1]);
     engine().activate(t);
     terrain = &t;
 }
@@ -218,7 +234,19 @@ void TrackBuilder::buildGrid(const TrackDescription& d, const TrackSpline& splin
     startAngleDegree = static_cast<int>(std::lround(spline.at(0).yawDegrees));
 }
 
-void TrackBuilder::buildPlacements(const TrackDescription& d, const TrackSpline& spline) {
+bool TrackBuilder::underGrid(const glm::vec3& at, float yawDegrees, const glm::vec2& footprint) const {
+    const float yaw = glm::radians(yawDegrees);
+    const glm::vec2 right(std::cos(yaw), -std::sin(yaw)), forward(std::sin(yaw), std::cos(yaw));
+    for (const glm::vec3& slot : startPositions) {
+        const glm::vec2 offset(slot.x - at.x, slot.z - at.z);
+        if (std::abs(glm::dot(offset, right)) < footprint.x / 2 + carHalfWidth &&
+            std::abs(glm::dot(offset, forward)) < footprint.y / 2 + carHalfLength)
+            return true;
+    }
+    return false;
+}
+
+void TrackBuilder::buildPlacements(const TrackDescription& d, const TrackSpline& spline, std::vector<std::string>& problems) {
     const int ground = engine().layers().NameToLayer("Ground");
     const float lap = spline.length();
     GameObject& scenery = child("Scenery", transform(), glm::vec3(0), 0);
@@ -231,6 +259,15 @@ void TrackBuilder::buildPlacements(const TrackDescription& d, const TrackSpline&
         float yaw = f.yawDegrees + p.yaw;
         auto size = [&](glm::vec3 fallback) { return p.size == glm::vec3(0) ? fallback : p.size; };
         std::string name = p.kind + std::to_string(index++);
+        // A pad, ramp or bump under a start slot acts on the car waiting there: a speed pad pushes
+        // it on every step of the countdown and shoots it into the cars in front before the start.
+        if (const auto footprint = pushingFootprint(p, d); footprint && underGrid(at, yaw, *footprint)) {
+            char where[32];
+            std::snprintf(where, sizeof where, "%g", p.at);
+            problems.push_back("placements: the " + p.kind + " at " + where +
+                               " lies under the starting grid; the placement is left out");
+            continue;
+        }
         if (p.kind == "lomba") {
             if (!lombas) {
                 GameObject& g = child("Lombas", transform(), glm::vec3(0), 0);
@@ -305,13 +342,14 @@ void TrackBuilder::buildPlacements(const TrackDescription& d, const TrackSpline&
             engine().activate(o);
             const float half = d.roadWidth / 2;
             const float outer = half + d.terrainWidth + 2;
-            const float depth = p.height != 0 ? p.height : dropDepth;
-            // Across both sides at once for a bridge; otherwise from just under the road's edge out.
+            const float depth = p.height != 0 ? p.height : TrackGround::dropDepth;
+            // Across both sides at once for a bridge; otherwise from just under the verge's edge out.
             std::vector<std::pair<float, float>> spans;  // centre to the right, width
             if (p.side == "both") spans.push_back({0.0f, 2 * outer});
+            const float inner = half + p.verge - 1;
             for (float sign : {-1.0f, 1.0f})
                 if ((sign < 0 && p.side == "left") || (sign > 0 && p.side == "right"))
-                    spans.push_back({sign * (half - 1 + outer) / 2, outer - (half - 1)});
+                    spans.push_back({sign * (inner + outer) / 2, outer - inner});
             const int pieces = std::max(1, static_cast<int>(std::ceil(lengthOf(p) / dropSegment)));
             const float piece = lengthOf(p) / static_cast<float>(pieces);
             int waterIndex = 0;

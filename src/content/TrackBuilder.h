@@ -41,8 +41,9 @@ public:
     std::optional<float> waterHeight;  // the lakes' surface, where the track's look has water
     bool built() const { return road != nullptr; }
 
-    // Builds from a parsed description (what Awake does once the file is read).
-    void build(const TrackDescription& description);
+    // Builds from a parsed description (what Awake does once the file is read). Returns the
+    // placements it left out and why (Awake logs each as an error naming the file).
+    std::vector<std::string> build(const TrackDescription& description);
 
 private:
     GameObject& child(const std::string& name, Transform& parent, const glm::vec3& position, float yawDegrees);
@@ -50,8 +51,9 @@ private:
     void buildCheckpoints(const TrackDescription& d, const TrackSpline& spline);
     void buildRacingLines(const TrackDescription& d, const TrackSpline& spline);
     void buildGrid(const TrackDescription& d, const TrackSpline& spline);
-    void buildPlacements(const TrackDescription& d, const TrackSpline& spline);
+    void buildPlacements(const TrackDescription& d, const TrackSpline& spline, std::vector<std::string>& problems);
     void fillRaceManager();
+    bool underGrid(const glm::vec3& at, float yawDegrees, const glm::vec2& footprint) const;
 };
 
 }  // namespace dirtline

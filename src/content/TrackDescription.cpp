@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 
 namespace dirtline {
@@ -81,6 +82,9 @@ TrackDescription::Placement placement(const json& j, const std::string& place) {
             p.yaw = number(value, at);
         } else if (key == "length") {
             p.length = positive(value, at);
+        } else if (key == "verge") {
+            p.verge = number(value, at);
+            if (p.verge < 0) throw TrackDescription::Error(at, "must not be negative");
         } else if (key == "side") {
             p.side = text(value, at);
             if (p.side != "left" && p.side != "right" && p.side != "both")
@@ -181,6 +185,14 @@ TrackDescription TrackDescription::parse(const json& file) {
     if (!havePoints) throw Error("points", "missing");
     for (float offset : d.racingLines)
         if (std::abs(offset) > d.roadWidth / 2) throw Error("racingLines", "an offset lies off the road");
+    // A verge as wide as the terrain leaves nothing to fall from.
+    std::erase_if(d.placements, [&d](const Placement& p) {
+        if (p.kind != "drop" || p.verge < d.terrainWidth) return false;
+        char widths[64];
+        std::snprintf(widths, sizeof widths, "(%g) must be narrower than the terrain (%g)", p.verge, d.terrainWidth);
+        d.problems.push_back(std::string("placements: a drop's verge ") + widths + "; the placement is left out");
+        return true;
+    });
     return d;
 }
 

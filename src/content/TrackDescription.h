@@ -38,6 +38,9 @@ public:
         // on `side` ("left", "right" or "both": a bridge), with water or a gorge below.
         float length = 0.0f;    // zero: the kind's own length
         std::string side = "both";
+        // Ground kept between the road's edge and the drop (a verge on a cliff top, a bridge's deck
+        // wider than its road); zero: the ground goes from the road's edge.
+        float verge = 0.0f;
     };
 
     std::vector<glm::vec3> points;

@@ -27,6 +27,8 @@ constexpr float landCell = 12.0f;       // grid spacing of the land near the tra
 constexpr float landMargin = 260.0f;    // the fine land reaches this far past the track
 constexpr float horizon = 3000.0f;      // the land's outer rim, well past the fog
 constexpr float railClear = 6.0f;       // land within this of a railway stays under its rails
+constexpr float bankRun = 1.5f;         // a drop's bank reaches this far out on its way down
+constexpr float underWater = 1.0f;      // the ground past a drop lies this far below the water
 
 float smoothstep(float a, float b, float x) {
     float t = std::clamp((x - a) / (b - a), 0.0f, 1.0f);
@@ -93,6 +95,64 @@ TrackGround::TrackGround(const TrackDescription& d, const TrackSpline& spline, c
         lowest = std::min(lowest, p.y);
     }
     _horizonHeight = lowest - landSink;
+    const std::size_t n = _leftEdge.size();
+    _drops = drops(d, spline.length(), n);
+    for (int side = 0; side < 2; ++side) {
+        _dropFloor[side].resize(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            _anyDrop = _anyDrop || _drops.gone[side][i];
+            const float road = (_leftEdge[i].y + _rightEdge[i].y) / 2;
+            _dropFloor[side][i] = _look.water ? _look.water->height - underWater : road + _drops.depth[side][i];
+        }
+    }
+}
+
+bool TrackGround::overDrop(const glm::vec3& p, float distance, float centreHeight, float* floor) const {
+    if (!_anyDrop || distance <= _halfWidth) return false;
+    // The nearest point of the road's middle, and which side of it p lies on.
+    std::size_t k = 0;
+    float best = std::numeric_limits<float>::max();
+    for (std::size_t i = 0; i < _leftEdge.size(); ++i) {
+        const float d = glm::distance(flat(p), flat((_leftEdge[i] + _rightEdge[i]) * 0.5f));
+        if (d < best) best = d, k = i;
+    }
+    const glm::vec3 middle = (_leftEdge[k] + _rightEdge[k]) * 0.5f;
+    const int side = glm::dot(p - middle, _frameRight[k]) < 0 ? 0 : 1;
+    const std::size_t before = (k + _leftEdge.size() - 1) % _leftEdge.size();
+    if (!_drops.gone[side][k] && !_drops.gone[side][before]) return false;
+    if (distance <= _halfWidth + std::max(_drops.verge[side][k], _drops.verge[side][before])) return false;
+    *floor = std::min(_dropFloor[side][k], centreHeight);
+    return true;
+}
+
+TrackGround::Drops TrackGround::drops(const TrackDescription& d, float lap, std::size_t n) {
+    Drops out;
+    for (int side = 0; side < 2; ++side) {
+        out.verge[side].assign(n, 0.0f);
+        out.gone[side].assign(n, false);
+        out.depth[side].assign(n, dropDepth);
+    }
+    auto ahead = [lap](float from, float to) {
+        const float s = std::fmod(to - from, lap);
+        return s < 0 ? s + lap : s;
+    };
+    for (const TrackDescription::Placement& p : d.placements) {
+        if (p.kind != "drop") continue;
+        const float length = p.length > 0 ? p.length : dropLength;
+        const float begin = p.at * lap - length / 2;
+        auto inside = [&](std::size_t k) { return ahead(begin, lap * static_cast<float>(k % n) / static_cast<float>(n)) <= length; };
+        for (int side = 0; side < 2; ++side) {
+            if (p.side == (side == 0 ? "right" : "left")) continue;
+            for (std::size_t i = 0; i < n; ++i) {
+                if (inside(i)) {
+                    out.verge[side][i] = p.verge;
+                    out.depth[side][i] = p.height != 0 ? p.height : dropDepth;
+                }
+                if (inside(i) || inside(i + 1)) out.gone[side][i] = true;
+            }
+        }
+    }
+    return out;
 }
 
 void TrackGround::addRailway(const glm::vec3& a, const glm::vec3& b) { _railways.emplace_back(a, b); }
@@ -131,6 +191,7 @@ float TrackGround::landHeight(const glm::vec3& p) const {
     const float shaped = sum / weights + relief * (0.7f * valueNoise(p.x, p.z, reliefScale, 1) +
                                                    0.3f * valueNoise(p.x, p.z, reliefScale / 3, 2));
     float h = glm::mix(near, shaped, smoothstep(_edge + skirtWidth, _edge + landBlend, d));
+    if (float floor = 0; overDrop(p, d, centreHeight, &floor)) h = std::min(h, floor);
     for (const auto& [a, b] : _railways) {
         float t = 0;
         float r = segmentDistance(flat(p), flat(a), flat(b), &t);
@@ -144,6 +205,7 @@ float TrackGround::height(const glm::vec3& p) const {
     float centreHeight = 0;
     const float d = distanceToCentre(p, &centreHeight);
     const float terrain = centreHeight - TrackGround::terrainDrop;
+    if (float floor = 0; overDrop(p, d, centreHeight, &floor)) return landHeight(p);
     if (d <= _edge) return d <= _halfWidth ? centreHeight : terrain;
     const float skirt = terrain - skirtDrop * (d - _edge) / skirtWidth;
     return std::max(skirt, landHeight(p));
@@ -182,13 +244,35 @@ std::shared_ptr<Mesh> TrackGround::terrainMesh() const {
     const float outs[] = {0, terrainWidth / 2, terrainWidth, terrainWidth + skirtWidth};
     const float drops[] = {0, 0, 0, skirtDrop};
     const float fades[] = {0, 0.2f, 0.45f, 0.6f};
+    const Color bank(glm::vec3(glm::mix(_look.terrainFar, _look.roadEdge, 0.4f)) * 0.75f, 1.0f);
     for (std::size_t i = 0; i < n; ++i) {
         const std::size_t j = (i + 1) % n;
         for (float side : {-1.0f, 1.0f}) {
+            const int s = side < 0 ? 0 : 1;
             auto at = [&](std::size_t k, int e) {
                 const glm::vec3& edge = side < 0 ? _leftEdge[k] : _rightEdge[k];
                 return edge + drop + _frameRight[k] * (side * outs[e]) - glm::vec3(0, drops[e], 0);
             };
+            if (_drops.gone[s][i]) {
+                // The verge, then the bank down under the water or to the gorge's floor.
+                auto out = [&](std::size_t k, float across, float height) {
+                    const glm::vec3& edge = side < 0 ? _leftEdge[k] : _rightEdge[k];
+                    glm::vec3 p = edge + drop + _frameRight[k] * (side * across);
+                    if (height < p.y) p.y = height;
+                    return p;
+                };
+                const float vi = _drops.verge[s][i], vj = _drops.verge[s][j];
+                const glm::vec3 a = out(i, 0, 1e9f), b = out(j, 0, 1e9f), c = out(j, vj, 1e9f), dd = out(i, vi, 1e9f);
+                const Color g = _look.terrain;
+                if (vi > 0 || vj > 0) {
+                    if (side < 0) quad(*m, dd, c, b, a, vary(g, dd), vary(g, c), vary(g, b), vary(g, a));
+                    else quad(*m, a, b, c, dd, vary(g, a), vary(g, b), vary(g, c), vary(g, dd));
+                }
+                const glm::vec3 bi = out(i, vi + bankRun, _dropFloor[s][i]), bj = out(j, vj + bankRun, _dropFloor[s][j]);
+                if (side < 0) quad(*m, bi, bj, c, dd, vary(bank, bi), vary(bank, bj), vary(bank, c), vary(bank, dd));
+                else quad(*m, dd, c, bj, bi, vary(bank, dd), vary(bank, c), vary(bank, bj), vary(bank, bi));
+                continue;
+            }
             for (int band = 0; band < 3; ++band) {
                 const Color inner = glm::mix(_look.terrain, _look.terrainFar, fades[band]);
                 const Color outer = glm::mix(_look.terrain, _look.terrainFar, fades[band + 1]);

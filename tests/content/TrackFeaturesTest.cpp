@@ -8,6 +8,9 @@
 #include "support/TestSupport.h"
 #include "content/TrackBuilder.h"
 #include "content/TrackDescription.h"
+#include "content/TrackGround.h"
+#include "content/TrackLook.h"
+#include "content/TrackSpline.h"
 #include "frontend/GameComponents.h"
 #include "platform/app/Engine.h"
 #include "platform/core/Log.h"
@@ -98,6 +101,98 @@ TEST_F(TrackFeaturesTest, TrackBridgeCatchesACarFallingOffEitherSide) {
     EXPECT_EQ(below(middle.position()), t.road);  // the bridge itself
 }
 
+TEST_F(TrackFeaturesTest, TrackDropWithAVergeKeepsGroundBesideTheRoadAndWaterOnlyBeyondIt) {
+    // Road 12 wide, so the edge stands 6 from the centre; the verge reaches 4 further.
+    for (const char* side : {"left", "both"}) {
+        SCOPED_TRACE(side);
+        TrackBuilder& t = build(std::string(R"(, "placements": [{"kind": "drop", "at": 0.1, "length": 40, "side": ")") +
+                                side + R"(", "verge": 4}])");
+        ASSERT_TRUE(t.built());
+        const Transform& middle = engine->FindIncludingInactive("Track/Scenery/drop0")->transform();
+        for (float along : {-15.0f, 0.0f, 15.0f}) {
+            auto at = [&](float across) { return middle.position() + middle.right() * across + middle.forward() * along; };
+            EXPECT_EQ(below(at(-9)), t.terrain) << along;  // on the verge
+            EXPECT_EQ(below(at(-11)), nullptr) << along;   // past its edge
+            GameObject* water = below(at(-11), true);
+            EXPECT_TRUE(water && water->GetComponent<DeathGround>()) << along;
+            // Nothing catches a car on the verge itself.
+            GameObject* onVerge = below(at(-9), true);
+            EXPECT_FALSE(onVerge && onVerge->GetComponent<DeathGround>()) << along;
+            EXPECT_EQ(below(at(11)) == nullptr, std::string(side) == "both") << along;
+        }
+        engine->Destroy(t.gameObject());
+        engine->runFrames(1);
+    }
+    for (const LogEntry& e : Log::entries()) ADD_FAILURE() << e.text;
+}
+
+TEST(TrackGroundTest, TheDrawnGroundEndsAtADropsVergeAndLiesUnderTheWaterBeyond) {
+    const nlohmann::json file = nlohmann::json::parse(
+        "{" + std::string(oval) + R"(, "placements": [{"kind": "drop", "at": 0.1, "length": 40, "side": "left", "verge": 4}],
+        "look": {"water": {"height": -3, "color": [0, 0, 1]}}})");
+    const TrackDescription d = TrackDescription::parse(file);
+    const TrackSpline spline(d.points);
+    const TrackLook look = TrackLook::parse(file["look"]);
+    const TrackGround ground(d, spline, look);
+    // Across the road (negative: left) and along it from the drop's middle; the road's edge is 6 out.
+    auto at = [&](float across, float along) {
+        const TrackSpline::Frame f = spline.at(spline.length() * 0.1f + along);
+        return f.position + f.right * across;
+    };
+    struct Case {
+        float across, along;
+        bool underWater;
+    };
+    for (const Case& c : {Case{-8, 0, false}, Case{-12, 0, true}, Case{-20, -12, true}, Case{12, 0, false},
+                          Case{-12, 45, false}, Case{0, 0, false}}) {
+        SCOPED_TRACE(std::to_string(c.across) + " across, " + std::to_string(c.along) + " along");
+        const float h = ground.height(at(c.across, c.along));
+        EXPECT_EQ(h < look.water->height, c.underWater) << h;
+    }
+    // Nothing of the drawn terrain stands over the drop past the verge.
+    const std::shared_ptr<Mesh> terrain = ground.terrainMesh();
+    for (const glm::vec3& v : terrain->vertices)
+        for (float along = -15; along <= 15; along += 5) {
+            const glm::vec3 past = at(-14, along);
+            if (glm::distance(glm::vec2(v.x, v.z), glm::vec2(past.x, past.z)) < 3) {
+                EXPECT_LT(v.y, look.water->height) << v.x << ", " << v.z;
+            }
+        }
+}
+
+TEST_F(TrackFeaturesTest, TrackLeavesOutAPadOrBumpUnderTheStartingGridAndSaysSo) {
+    // The grid's first row stands 6 behind the line (at 0), its last 27 behind; the lap is about 380.
+    struct Case {
+        const char* placement;
+        bool underGrid;
+    };
+    for (const Case& c : {Case{R"({"kind": "speedBoost", "at": 0.97, "size": [8, 1, 2]})", true},
+                          Case{R"({"kind": "lomba", "at": 0.99})", true},
+                          Case{R"({"kind": "jumpRamp", "at": 0.95, "offset": 5})", true},
+                          Case{R"({"kind": "speedBoost", "at": 0.9, "size": [8, 1, 2]})", false},
+                          Case{R"({"kind": "speedBoost", "at": 0.97, "offset": -12, "size": [4, 1, 2]})", false},
+                          Case{R"({"kind": "spectator", "at": 0.97})", false}}) {
+        SCOPED_TRACE(c.placement);
+        GameObject& o = engine->createUnactivated("Track", nullptr, false);
+        auto* builder = o.AddComponent<TrackBuilder>();
+        engine->activate(o);
+        const std::vector<std::string> problems = builder->build(TrackDescription::parse(
+            nlohmann::json::parse("{" + std::string(oval) + R"(, "placements": [)" + c.placement + "]}")));
+        const bool built = engine->FindIncludingInactive("Track/Scenery/" + nlohmann::json::parse(c.placement)["kind"].get<std::string>() + "0") ||
+                           engine->FindIncludingInactive("Track/Lombas/lomba0");
+        EXPECT_EQ(built, !c.underGrid);
+        if (c.underGrid) {
+            ASSERT_EQ(problems.size(), 1u);
+            EXPECT_NE(problems[0].find("lies under the starting grid; the placement is left out"), std::string::npos)
+                << problems[0];
+        } else {
+            EXPECT_TRUE(problems.empty());
+        }
+        engine->Destroy(o);
+        engine->runFrames(1);
+    }
+}
+
 TEST_F(TrackFeaturesTest, TrackLoopZoneAndTallCheckpointsAreTriggersOverTheRoad) {
     TrackBuilder& t = build(R"(, "checkpointReach": 20, "placements": [{"kind": "loopZone", "at": 0.1}])");
     ASSERT_TRUE(t.built());
@@ -130,7 +225,12 @@ TEST(TrackDescriptionFeaturesTest, TrackDescriptionTakesALookAndNamesBadDropsAnd
                           Case{R"("placements": [{"kind": "drop", "at": 0.2, "side": "up"}])",
                                "placements[0].side: must be \"left\", \"right\" or \"both\"; the placement is left out"},
                           Case{R"("placements": [{"kind": "drop", "at": 0.2, "length": -5}])",
-                               "placements[0].length: must be greater than 0; the placement is left out"}}) {
+                               "placements[0].length: must be greater than 0; the placement is left out"},
+                          Case{R"("placements": [{"kind": "drop", "at": 0.2, "verge": -1}])",
+                               "placements[0].verge: must not be negative; the placement is left out"},
+                          Case{R"("placements": [{"kind": "drop", "at": 0.2, "verge": 20}])",
+                               "placements: a drop's verge (20) must be narrower than the terrain (20); the placement is "
+                               "left out"}}) {
         SCOPED_TRACE(c.extra);
         const TrackDescription d = TrackDescription::parse(nlohmann::json::parse(base + ", " + c.extra + "}"));
         EXPECT_EQ(d.problems, std::vector<std::string>{c.problem});

@@ -51,8 +51,8 @@ Played parse(const std::string& output) {
 
 TEST(AutoplayChampionships, ThreeChampionshipsThroughTheMenusAddUpInTheStore) {
     const std::filesystem::path folder = freshFolder("autoplay-championships");
-    // Seed 1 unlocks Amateur and Professional and plays all three championships.
-    GameRun run = runGame("--headless --autoplay --championships 3 --seed 1 --data-dir " + folder.string());
+    // Seed 2 unlocks Amateur and Professional and plays all three championships.
+    GameRun run = runGame("--headless --autoplay --championships 3 --seed 2 --data-dir " + folder.string());
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const Played p = parse(run.output);
     SaveStore store(folder);

@@ -36,7 +36,7 @@ GameRun runCommand(const std::string& command) {
 
 bool have(const std::string& tool) { return runCommand("command -v " + tool + " >/dev/null").exitCode == 0; }
 
-const std::string championship = " --headless --autoplay --championships 1 --seed 1 --data-dir ";
+const std::string championship = " --headless --autoplay --championships 1 --seed 2 --data-dir ";
 
 // The cash after each event of the uninterrupted run, with what the event was.
 struct Event {

@@ -241,7 +241,10 @@ TEST(RaceHudText, TimesAndPlaces) {
 }
 
 TEST_F(RaceScreen, TheHudShowsThePlaceAndTheWrongWayHintAfterTwoSecondsAway) {
-    enter();
+    // France: the player's slot in the last row lies 2 further from the first checkpoint than the
+    // other car's (on Canada the two are level to a few hundredths), and nothing that pushes a car
+    // lies on the road behind the grid, where the player is driven away.
+    enter("France");
     untilGo();
     engine->frame();
     const std::string place = object("Canvas/PositionPanel/Value").GetComponent<Text>()->text;
