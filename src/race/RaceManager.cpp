@@ -147,7 +147,8 @@ void RaceManager::Start() {
         if (lombas) lombas->SetActive(false);
         break;
     case Championship::Amateur:
-        if (lombas && stats.CurrentRaceAmateur() >= 3) lombas->SetActive(true);
+        // From the fourth race on; the track is built with its bumps on, so earlier races turn them off.
+        if (lombas) lombas->SetActive(stats.CurrentRaceAmateur() >= 3);
         break;
     case Championship::Professional:
         if (lombas) lombas->SetActive(true);
