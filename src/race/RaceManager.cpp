@@ -301,9 +301,17 @@ void RaceManager::InitPlayers() {
     if (humans.size() == 1) InitRespawnButton(humans.front()->gameObject());
     _cameraControllersAvailable = available;
     if (DynamicCameras) {
-        if (!_cameraControllersAvailable.empty())
-            ChangeActiveCameraController(profile().CameraType());
-        else
+        if (!_cameraControllersAvailable.empty()) {
+            // The camera button steps on from the camera the race opened with.
+            _currentCamera = profile().CameraType();
+            if (_currentCamera < 0 || _currentCamera >= static_cast<int>(_cameraControllersAvailable.size())) {
+                Log::warning("RaceManager: the profile's \"CameraType\" " + std::to_string(_currentCamera) +
+                             " is not one of this race's " + std::to_string(_cameraControllersAvailable.size()) +
+                             " cameras; camera 0 is used");
+                _currentCamera = 0;
+            }
+            ChangeActiveCameraController(_currentCamera);
+        } else
             Log::error("No camera available found. Please ensure at least one camera is configurated in RaceManager inspector.");
     }
 }
