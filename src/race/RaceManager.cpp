@@ -514,12 +514,13 @@ void RaceManager::ShowFinalRanking(const std::vector<BaseController*>& playersRa
     PlayerStats& stats = profile();
     const std::string playerName = stats.Name_();
     std::string ranking;
-    int place = 0;
+    int place = -1;  // a player missing from the ranking has no place, so no prize
     for (std::size_t i = 0; i < playersRank.size(); ++i) {
         const std::string& name = playersRank[i]->gameObject().name();
         ranking += "\r\n" + name;
         if (name == playerName) place = static_cast<int>(i);
     }
+    if (place < 0) Log::warning("RaceManager: the player \"" + playerName + "\" is not in the ranking; no prize is paid");
     if (std::optional<RaceResults::Prize> prize = RaceResults::PrizeFor(stats.championshipType, place + 1)) {
         if (finalPosTxt) finalPosTxt->text = prize->finalPosText;
         if (moneyEarned) moneyEarned->text = prize->moneyEarnedText;

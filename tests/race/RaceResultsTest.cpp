@@ -90,12 +90,17 @@ TEST_F(RaceResultsTest, FifthPlaceLeavesTextsAndCashButStillAdvancesTheRace) {
     EXPECT_EQ(stats().CurrentRaceRookie(), 1);
 }
 
-TEST_F(RaceResultsTest, APlayerNameMissingFromTheRankingCountsAsFirstPlace) {
+TEST_F(RaceResultsTest, APlayerNameMissingFromTheRankingIsPaidNothing) {
+    stats().SetCash(100);
     RaceManager& m = eightCarRace(false);
     stats().SetName_("Somebody else");
     m.ShowFinalRanking(rankingWithPlayerAt(m, 6));
-    EXPECT_EQ(m.finalPosTxt->text, "Finished 1st");
-    EXPECT_EQ(m.prizeMoney, 4500);
+    EXPECT_EQ(m.finalPosTxt->text, "scene place");
+    EXPECT_EQ(m.moneyEarned->text, "scene cash");
+    EXPECT_EQ(m.prizeMoney, 0);
+    EXPECT_EQ(stats().Cash(), 100);
+    EXPECT_EQ(stats().CurrentRaceRookie(), 1);
+    EXPECT_TRUE(Log::contains(LogLevel::Warning, "the player \"Somebody else\" is not in the ranking; no prize is paid"));
 }
 
 TEST_F(RaceResultsTest, RacePointsFollowThePlaceTableAndOtherPlacesKeepTheValue) {
