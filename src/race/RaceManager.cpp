@@ -450,7 +450,11 @@ void RaceManager::OnCameraChange() {
 
 template <class Results>
 void RaceManager::SaveResults(Results&& results) {
-    SaveGroup group(profile().store());
+    PlayerStats& stats = profile();
+    const std::string_view overallKey = RaceResults::OverallStandingsKey(stats.championshipType);
+    _beforeResults = BeforeResults{stats.Cash(), std::nullopt};
+    if (stats.store().Exists(overallKey)) _beforeResults->overallStandings = standings().Standings(overallKey);
+    SaveGroup group(stats.store());
     try {
         results();
         group.commit();
@@ -557,14 +561,23 @@ void RaceManager::ReturnToMenu() {
 
 void RaceManager::RetryBtn(const std::string& trackName) {
     PlayerStats& stats = profile();
-    try {
-        SaveGroup retry(stats.store());
-        RaceResults::SetRaceIndex(stats, RaceResults::RaceIndex(stats) - 1);
-        stats.store().Delete(RaceResults::RaceStandingsKey(stats.championshipType));
-        retry.commit();
-    } catch (const SaveStoreError& e) {
-        Log::error(std::string("RaceManager: the retry could not be saved: ") + e.what());
-    }
+    // A retry takes the result back whole: the race counts once, pays once and adds its points
+    // once. Before the results there is nothing to take back.
+    if (_beforeResults) try {
+            SaveGroup retry(stats.store());
+            RaceResults::SetRaceIndex(stats, RaceResults::RaceIndex(stats) - 1);
+            stats.store().Delete(RaceResults::RaceStandingsKey(stats.championshipType));
+            stats.SetCash(_beforeResults->cash);
+            const std::string_view overallKey = RaceResults::OverallStandingsKey(stats.championshipType);
+            if (_beforeResults->overallStandings)
+                standings().SetStandings(overallKey, *_beforeResults->overallStandings);
+            else
+                stats.store().Delete(overallKey);
+            retry.commit();
+            _beforeResults.reset();
+        } catch (const SaveStoreError& e) {
+            Log::error(std::string("RaceManager: the retry could not be saved: ") + e.what());
+        }
     // The shared race screen binds its retry button with no name: the race's own scene.
     engine().scenes().LoadScene(trackName.empty() ? engine().scenes().activeSceneName() : trackName);
 }

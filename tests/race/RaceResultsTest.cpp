@@ -31,6 +31,7 @@ protected:
         out.insert(out.begin() + (place - 1), m.Player(0));
         return out;
     }
+    void expectRetryTakesBackTheResult(int raceIndex, const std::optional<StandingsMap>& overallBefore);
 };
 
 TEST_F(RaceResultsTest, TheFirstFourPlacesPayLessFurtherDownAndMoreInEachHigherChampionship) {
@@ -246,24 +247,55 @@ TEST_F(RaceResultsTest, BackButtonOutsideTheChampionshipsOnlyWarns) {
     EXPECT_TRUE(Log::contains(LogLevel::Warning, "In Test Mode, you can't quit current scene."));
 }
 
-TEST_F(RaceResultsTest, RetryUndoesTheAdvanceDeletesTheRaceStandingsAndReloadsTheTrack) {
+// A retry after a second place in the Amateur race with this index: everything the results
+// changed is as it was before them, the race standings are gone, and the track loads again.
+void RaceResultsTest::expectRetryTakesBackTheResult(int raceIndex, const std::optional<StandingsMap>& overallBefore) {
     stats().championshipType = Championship::Amateur;
-    stats().SetCurrentRaceAmateur(3);
-    standings().SetOverallStandingsAmateur({{"Player", 30}});
+    stats().SetCurrentRaceAmateur(raceIndex);
+    stats().SetCash(4000);
+    if (overallBefore)
+        standings().SetOverallStandingsAmateur(*overallBefore);
+    else
+        store().Delete("OverallStandingsAmateur");
     RaceManager& m = start({.bots = {"RaceCar1"}, .firstFinisherEndsRace = false});
     go();
-    finish(m, car(m, "Player"));
-    engine->frame(0.01);
     finish(m, car(m, "Bot1"));
     engine->frame(0.01);
-    ASSERT_EQ(stats().CurrentRaceAmateur(), 4);
-    ASSERT_TRUE(store().Exists("RaceStandingsAmateur"));
+    finish(m, car(m, "Player"));
+    engine->frame(0.01);
+    ASSERT_EQ(stats().CurrentRaceAmateur(), raceIndex + 1);
+    ASSERT_EQ(stats().Cash(), 8500);  // second place pays 4500
+    ASSERT_TRUE(store().Exists("OverallStandingsAmateur"));
+
+    m.RetryBtn("RaceTrack");
+    EXPECT_EQ(stats().CurrentRaceAmateur(), raceIndex);
+    EXPECT_EQ(stats().Cash(), 4000);
+    EXPECT_FALSE(store().Exists("RaceStandingsAmateur"));
+    ASSERT_EQ(store().Exists("OverallStandingsAmateur"), overallBefore.has_value());
+    if (overallBefore) {
+        EXPECT_EQ(entries(standings().OverallStandingsAmateur()), entries(*overallBefore));
+    }
+    EXPECT_EQ(engine->scenes().pendingLoad(), "RaceTrack");
+}
+
+TEST_F(RaceResultsTest, RetryOfALaterRaceTakesBackItsPrizeAndItsPoints) {
+    expectRetryTakesBackTheResult(3, StandingsMap{{"Player", 30}, {"Bot1", 24}});
+}
+
+TEST_F(RaceResultsTest, RetryOfTheFirstRaceLeavesNoStandings) { expectRetryTakesBackTheResult(0, std::nullopt); }
+
+TEST_F(RaceResultsTest, RetryBeforeTheResultsOnlyReloadsTheTrack) {
+    stats().championshipType = Championship::Amateur;
+    stats().SetCurrentRaceAmateur(3);
+    stats().SetCash(4000);
+    standings().SetRaceStandingsAmateur({{"Player", 5}});
+    RaceManager& m = start({.bots = {"RaceCar1"}, .firstFinisherEndsRace = false});
+    go();
     m.RetryBtn("RaceTrack");
     EXPECT_EQ(stats().CurrentRaceAmateur(), 3);
-    EXPECT_FALSE(store().Exists("RaceStandingsAmateur"));
+    EXPECT_EQ(stats().Cash(), 4000);
+    EXPECT_TRUE(store().Exists("RaceStandingsAmateur"));
     EXPECT_EQ(engine->scenes().pendingLoad(), "RaceTrack");
-    // The merged overall standings stay.
-    EXPECT_EQ(entries(standings().OverallStandingsAmateur()), entries(StandingsMap{{"Player", 42}, {"Bot1", 10}}));
 }
 
 }  // namespace
