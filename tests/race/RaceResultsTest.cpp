@@ -247,6 +247,41 @@ TEST_F(RaceResultsTest, BackButtonOutsideTheChampionshipsOnlyWarns) {
     EXPECT_TRUE(Log::contains(LogLevel::Warning, "In Test Mode, you can't quit current scene."));
 }
 
+// Laps of 3 s, 1 s and 2 s: the car's best lap is the fastest, and the results keep it on the
+// track only where it beats the best lap stored there.
+TEST_F(RaceResultsTest, TheFastestLapOfTheRaceReplacesOnlyASlowerStoredBest) {
+    RaceManager& m = build({});
+    m.Laps = 3;
+    engine->frame(0.01);
+    startTime = engine->time().time;
+    go();
+    const double green = engine->time().time;
+    BaseController& player = car(m, "Player");
+    for (double lapEnd : {3.0, 4.0, 6.0}) {
+        runUntil(green - startTime + lapEnd);
+        finish(m, player);
+    }
+    engine->frame(0.01);
+    ASSERT_FALSE(m.finalRanking().empty()) << "the race did not end";
+    ASSERT_TRUE(player.bestLapSeconds());
+    EXPECT_NEAR(*player.bestLapSeconds(), 1.0f, 0.02f);
+    const std::string key = "BestLap" + engine->scenes().activeSceneName();
+    EXPECT_EQ(store().Load<float>(key), *player.bestLapSeconds()) << "none was stored";
+    EXPECT_TRUE(m.newBestLap());
+
+    struct Case {
+        float stored;
+        bool replaced;
+    };
+    for (const Case& c : {Case{1.5f, true}, Case{0.5f, false}, Case{*player.bestLapSeconds(), false}}) {
+        SCOPED_TRACE(c.stored);
+        stats().SetBestLap(engine->scenes().activeSceneName(), c.stored);
+        m.ShowFinalRanking(m.finalRanking());
+        EXPECT_EQ(m.newBestLap(), c.replaced);
+        EXPECT_EQ(store().Load<float>(key), c.replaced ? *player.bestLapSeconds() : c.stored);
+    }
+}
+
 // A retry after a second place in the Amateur race with this index: everything the results
 // changed is as it was before them, the race standings are gone, and the track loads again.
 void RaceResultsTest::expectRetryTakesBackTheResult(int raceIndex, const std::optional<StandingsMap>& overallBefore) {
