@@ -1,7 +1,7 @@
 #include "frontend/MainMenu.h"
 
 #include <algorithm>
-
+#include <cctype>
 #include <stdexcept>
 
 #include "platform/anim/Animator.h"
@@ -59,7 +59,8 @@ void MainMenu::Start() {
     CheckLockedBtns();
     CheckToggleSettings();
     PlayerStats& stats = profile();
-    if (!stats.store().Exists("Name")) {
+    // A blank name stored before the name entry refused it is asked for again.
+    if (!stats.store().Exists("Name") || IsBlankName(stats.Name_())) {
         required(inputFieldGroup, "inputFieldGroup").alpha = 1.0f;
         return;
     }
@@ -67,6 +68,10 @@ void MainMenu::Start() {
     required(playButtonsGroup, "playButtonsGroup").blocksRaycasts = true;
     // Last: a store that cannot be written (a full disk, a read-only folder) still leaves a usable menu.
     stats.SetName_(stats.Name_());
+}
+
+bool MainMenu::IsBlankName(const std::string& name) {
+    return std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isspace(c) != 0; });
 }
 
 void MainMenu::CheckLockedBtns() {
@@ -82,19 +87,32 @@ void MainMenu::CheckLockedBtns() {
 }
 
 void MainMenu::CheckToggleSettings() {
-    if (profile().UseAA() == 1) required(AAToggle, "AAToggle").setIsOn(true);
+    PlayerStats& stats = profile();
+    if (stats.UseAA() == 1) required(AAToggle, "AAToggle").setIsOn(true);
+    // The stored camera, without storing it again; any value but the chase camera's races the
+    // isometric one. The chosen toggle goes on first, so a group never sees both off.
+    Toggle& chase = required(cam3dToggle, "cam3dToggle");
+    Toggle& isometric = required(isoCamToggle, "isoCamToggle");
+    const bool chaseChosen = stats.CameraType() == 1;
+    (chaseChosen ? chase : isometric).SetIsOnWithoutNotify(true);
+    (chaseChosen ? isometric : chase).SetIsOnWithoutNotify(false);
 }
 
 void MainMenu::BtnInputName() {
     if (!inputField) return;
-    // Driver names key the race points and find the player's car, so an opponent's name is refused.
+    // Driver names key the race points and find the player's car, so an opponent's name is
+    // refused, and a blank one, which would race as an empty row of the ranking.
     const std::string name = inputField->text();
-    const bool clash = std::find(opponentNames.begin(), opponentNames.end(), name) != opponentNames.end();
+    std::string refusal;
+    if (IsBlankName(name))
+        refusal = "Type a driver name";
+    else if (std::find(opponentNames.begin(), opponentNames.end(), name) != opponentNames.end())
+        refusal = "\"" + name + "\" already races here: choose another name";
     if (nameClashText) {
-        nameClashText->text = clash ? "\"" + name + "\" already races here: choose another name" : "";
-        nameClashText->gameObject().SetActive(clash);
+        nameClashText->text = refusal;
+        nameClashText->gameObject().SetActive(!refusal.empty());
     }
-    if (clash) return;
+    if (!refusal.empty()) return;
     profile().SetName_(name);
     CanvasGroup& group = required(inputFieldGroup, "inputFieldGroup");
     group.alpha = 0.0f;

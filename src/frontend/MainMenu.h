@@ -31,8 +31,8 @@ public:
     Animator* settingsAmim = nullptr;
     Animator* btnsAmim = nullptr;
     bool settingsIsOpen = false;
-    // The opponents' driver names of the race scenes: refused as the player's name, with
-    // nameClashText saying so under the field.
+    // The opponents' driver names of the race scenes: refused as the player's name, as a blank
+    // name is, with nameClashText saying why under the field.
     std::vector<std::string> opponentNames;
     Text* nameClashText = nullptr;
 
@@ -45,6 +45,9 @@ public:
     void ClickToggleAA();
     void BtnSettings();
     void LoadLevel(const std::string& levelName);
+
+    // Empty or nothing but blanks: refused as a driver name.
+    static bool IsBlankName(const std::string& name);
 
 private:
     void CheckLockedBtns();

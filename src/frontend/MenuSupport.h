@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "profile/OpponentsStats.h"
 #include "profile/PlayerStats.h"
+#include "profile/SaveStoreError.h"
 
 namespace dirtline::menu {
 
@@ -38,6 +40,14 @@ inline std::vector<StandingsMap::Entry> ranked(const StandingsMap& standings) {
     std::vector<StandingsMap::Entry> out(totals.begin(), totals.end());
     std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
     return out;
+}
+
+// What a menu line says of a save the disk refused: the reason without the keys, which the log
+// names ("Not saved: No space left on device").
+inline std::string notSavedText(const SaveStoreError& e) {
+    std::string_view reason = e.what();
+    if (std::size_t at = reason.rfind(": "); at != std::string_view::npos) reason.remove_prefix(at + 2);
+    return "Not saved: " + std::string(reason);
 }
 
 }  // namespace dirtline::menu

@@ -71,7 +71,9 @@ void TrophyRoom::EnableTrophies(int finalPos) {
     const Championship championship = stats.championshipType;
     const Championships::Championship* rules = Championships::shipped().find(championship);
     if (!rules) throw std::runtime_error("the profile's championship is not in the championship table");
-    // The prize, the unlock and the reset are one save: never a prize paid twice.
+    // The prize, the unlock and the reset are one save: never a prize paid twice, and none shown
+    // that a restart would take back.
+    const PlayerStats::TrackName trackBefore = stats.trackName;
     SaveGroup closing(stats.store());
     if (finalPos >= 0 && finalPos < podiumPlaces) {
         const auto place = static_cast<std::size_t>(finalPos);
@@ -91,13 +93,21 @@ void TrophyRoom::EnableTrophies(int finalPos) {
         stats.trackName = rules->outsideTrack;
     }
     for (const std::string& counter : rules->resetCounterKeys) stats.SetStoredInt(counter, 0);
+    // A championship whose counter starts again starts without points too.
     SaveStore store = stats.store();
-    store.Delete(rules->raceStandingsKey);
-    store.Delete(rules->overallStandingsKey);
+    for (const Championships::Championship& c : Championships::shipped().all()) {
+        const auto& reset = rules->resetCounterKeys;
+        if (&c != rules && std::find(reset.begin(), reset.end(), c.raceCounterKey) == reset.end()) continue;
+        store.Delete(c.raceStandingsKey);
+        store.Delete(c.overallStandingsKey);
+    }
     try {
-        closing.commit();
+        closing.commitOrUndo();
     } catch (const SaveStoreError& e) {
-        Log::error(std::string("TrophyRoom: the championship's end could not be saved: ") + e.what());
+        // Nothing was paid or reset: the championship ends again on the next visit.
+        Log::error(std::string("TrophyRoom: the championship's end could not be saved and is not made: ") + e.what());
+        stats.trackName = trackBefore;
+        required(moneyTxt, "moneyTxt").text = menu::notSavedText(e);
     }
 }
 

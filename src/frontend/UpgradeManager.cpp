@@ -158,11 +158,11 @@ void UpgradeManager::showProgress() {
     }
 }
 
-void UpgradeManager::showNoCash() {
+void UpgradeManager::showNotice(const std::string& text, double seconds) {
     if (!noCashTxt) return;
-    noCashTxt->text = noCashText;
+    noCashTxt->text = text;
     noCashTxt->gameObject().SetActive(true);
-    _noCashUntil = engine().time().time + noCashSeconds;
+    _noCashUntil = engine().time().time + seconds;
 }
 
 void UpgradeManager::PopulateUpgradesImages() {
@@ -186,21 +186,25 @@ void UpgradeManager::buy(Category category, Raise raise) {
     if (n > stages - 1) return;
     const int cost = price(s, n);
     if (stats.Cash() < cost) {
-        showNoCash();
+        showNotice(noCashText, noCashSeconds);
         return;
     }
-    image(s, n).color.a = s.purchaseAlpha;
-    // Tuning, price and stage reach the disk together or not at all: never an upgrade unpaid.
+    // Tuning, price and stage reach the disk together or not at all: never an upgrade unpaid. A
+    // purchase the disk refuses is not made at all, so a restart cannot take back what the shop showed.
     SaveGroup purchase(stats.store());
     raise(stats);
     stats.SetCash(stats.Cash() - cost);
     (stats.*s.setCount)(n + 1);
     try {
-        purchase.commit();
+        purchase.commitOrUndo();
     } catch (const SaveStoreError& e) {
-        // The purchase holds for this session; the label says it was not saved.
-        Log::error(std::string("UpgradeManager: the purchase could not be saved: ") + e.what());
+        Log::error(std::string("UpgradeManager: the purchase could not be saved and is not made: ") + e.what());
+        showNotice(menu::notSavedText(e), notSavedSeconds);
+        showCash();
+        showProgress();
+        return;
     }
+    image(s, n).color.a = s.purchaseAlpha;
     if (n + 1 != stages) showPrice(s, n + 1);
     showCash();
     showProgress();

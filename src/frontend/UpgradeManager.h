@@ -53,6 +53,8 @@ public:
     static constexpr const char* checkedStageSprite = "stage-bought";
     static constexpr const char* noCashText = "Not enough cash";
     static constexpr double noCashSeconds = 1.5;
+    // A purchase the disk refused says so on the same line ("Not saved: ..."), for longer.
+    static constexpr double notSavedSeconds = 5.0;
     static constexpr float dimmedBrightness = 0.45f;
 
     void fields(FieldVisitor& v) override;
@@ -104,7 +106,8 @@ private:
     void PopulateUpgradesImages();
     // The check marks, count, and buy button of every category, from the profile.
     void showProgress();
-    void showNoCash();
+    // Shows `text` on the no-cash line for `seconds`.
+    void showNotice(const std::string& text, double seconds);
 
     std::vector<Color> _buyColors;  // as the scene gives them, before dimming
     double _noCashUntil = -1.0;

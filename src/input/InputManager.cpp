@@ -119,7 +119,14 @@ void InputManager::MainActionButtonPressed() {
 }
 
 void InputManager::MainActionButtonPressed(IActorInput* player) {
-    if (player && canPressButton) player->MainActionPressed();
+    if (player && CanPressButton(*player)) player->MainActionPressed();
+}
+
+void InputManager::SetCanPressButton(const IActorInput& car, bool can) {
+    if (can)
+        _forwardLocked.erase(&car);
+    else
+        _forwardLocked.insert(&car);
 }
 
 void InputManager::RespawnActionButtonPressed(IActorInput* player) {

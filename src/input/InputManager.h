@@ -15,6 +15,7 @@
 //
 // The registry holds plain pointers: a car removes itself with DisablePlayer before it goes.
 #include <map>
+#include <set>
 
 #include "platform/scene/Component.h"
 #include "vehicles/IActorInput.h"
@@ -30,7 +31,7 @@ public:
     // The scene's input mapping: the one created last, until it is destroyed.
     static InputManager* instance();
 
-    // While false, the held main action (the forward button) is not passed on.
+    // While false, the held main action (the forward button) is not passed on, for any car.
     bool canPressButton = true;
 
     void fields(FieldVisitor& v) override { v("canPressButton", canPressButton); }
@@ -43,7 +44,9 @@ public:
     void SetPlayer(int controllerId, IActorInput* player) override;
     void DisablePlayer(int controllerId) override;
     IActorInput* RegisteredPlayer(int controllerId) const override;
-    void SetCanPressButton(bool can) override { canPressButton = can; }
+    // The respawner's lock: one car's forward button, for the second its respawn takes.
+    void SetCanPressButton(const IActorInput& car, bool can) override;
+    bool CanPressButton(const IActorInput& car) const { return canPressButton && !_forwardLocked.contains(&car); }
     virtual void HandleKeyboard();
     virtual void HandleKeyboardForPlayer(int number, IActorInput* player);
 
@@ -52,7 +55,7 @@ public:
     virtual void MainActionButtonReleased();
     virtual void MainActionButtonReleased(IActorInput* player);
     virtual void MainActionButtonPressed();
-    virtual void MainActionButtonPressed(IActorInput* player);  // only while canPressButton
+    virtual void MainActionButtonPressed(IActorInput* player);  // only while CanPressButton(player)
     virtual void AltActionButtonDown();
     virtual void AltActionButtonDown(IActorInput* player);
     virtual void AltActionButtonReleased();
@@ -88,6 +91,7 @@ private:
     Input& input() const;
 
     std::map<int, IActorInput*> _players;
+    std::set<const IActorInput*> _forwardLocked;
 };
 
 }  // namespace dirtline

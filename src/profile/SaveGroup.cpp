@@ -18,6 +18,12 @@ void SaveGroup::commit() {
     if (_journal) _journal->commitGroup();
 }
 
+void SaveGroup::commitOrUndo() {
+    if (!_open) return;
+    _open = false;
+    if (_journal) _journal->commitGroup(true, SaveJournal::Refused::Undone);
+}
+
 void SaveGroup::commitDefaults() {
     if (!_open) return;
     _open = false;

@@ -18,6 +18,10 @@ public:
     SaveGroup& operator=(const SaveGroup&) = delete;
 
     void commit();
+    // The same for a player's choice that is refused rather than half kept (a purchase): when the
+    // disk refuses the group it is taken back in memory too, as if never made, and the error says
+    // why. No error means the group happened.
+    void commitOrUndo();
     // The same without waiting for the disk, for writes the next boot would make again if a power
     // cut took them back: the first boot's defaults.
     void commitDefaults();

@@ -85,12 +85,12 @@ void SaveJournal::beginGroup() {
     if (_depth++ == 0) _abandoned = false;
 }
 
-void SaveJournal::commitGroup(bool flush) {
+void SaveJournal::commitGroup(bool flush, Refused refused) {
     if (_depth == 0) return;
     if (--_depth > 0) return;
     std::map<std::string, std::optional<Bytes>> group = std::exchange(_group, {});
     if (_abandoned || group.empty()) return;
-    commit(std::move(group), flush);
+    commit(std::move(group), flush, refused);
 }
 
 void SaveJournal::abandonGroup() {
@@ -104,18 +104,36 @@ void SaveJournal::fail(std::string message) {
     throw SaveStoreError(std::move(message), SaveStoreError::Kind::Access);
 }
 
-void SaveJournal::commit(std::map<std::string, std::optional<Bytes>> group, bool flush) {
+void SaveJournal::commit(std::map<std::string, std::optional<Bytes>> group, bool flush, Refused refused) {
     const std::string keys = keyList(group);
-    for (const auto& [key, bytes] : group) _entries[key] = Entry{bytes, false};
+    std::map<std::string, std::optional<Entry>> before;
+    for (const auto& [key, bytes] : group) {
+        auto it = _entries.find(key);
+        before[key] = it == _entries.end() ? std::nullopt : std::optional<Entry>(it->second);
+        _entries[key] = Entry{bytes, false};
+    }
     ++_sequence;
+    auto refuse = [&](std::string message) {
+        if (refused == Refused::Undone) {
+            for (auto& [key, entry] : before)
+                if (entry)
+                    _entries[key] = std::move(*entry);
+                else
+                    _entries.erase(key);
+            --_sequence;
+        }
+        fail(std::move(message));
+    };
+    std::string held;
     for (const auto& [key, entry] : _entries)
-        if (auto it = _held.find(key); !entry.applied && it != _held.end())
-            fail("Save store: cannot save key " + SaveFiles::quoted(key) + ": its file could not be read (" +
-                 it->second.second + "), so it is left as it is");
+        if (auto it = _held.find(key); held.empty() && !entry.applied && it != _held.end())
+            held = "Save store: cannot save key " + SaveFiles::quoted(key) + ": its file could not be read (" +
+                   it->second.second + "), so it is left as it is";
+    if (!held.empty()) refuse(std::move(held));
     try {
         writeJournal(flush);
     } catch (const SaveStoreError& e) {
-        fail("Save store: cannot save " + keys + ": " + reasonOf(e));
+        refuse("Save store: cannot save " + keys + ": " + reasonOf(e));
     }
     // The group has happened once the journal is down. A key file that cannot be replaced (an
     // immutable file) fails the groups that write it; the journal keeps its value meanwhile, and
@@ -131,8 +149,15 @@ void SaveJournal::commit(std::map<std::string, std::optional<Bytes>> group, bool
         }
     }
     _files->saved(_folder.c_str());
-    if (!failed.empty()) fail(failed);
-    _lastFailure.clear();
+    if (failed.empty()) {
+        _lastFailure.clear();
+    } else if (refused == Refused::Undone) {
+        _lastFailure = failed;
+        Log::error("Save store: " + keys + " reached the journal, not every key file (" + failed +
+                   "); the next start writes them");
+    } else {
+        fail(failed);
+    }
 }
 
 void SaveJournal::apply(const std::string& key, const Entry& entry) {

@@ -59,11 +59,19 @@ public:
     // that may hold the player's real value.
     void hold(std::string_view key, Bytes fallback, std::string reason);
 
+    // What a group that cannot reach the disk leaves in memory: its values, kept for the session
+    // (a race result), or nothing (a purchase, whose price the player would otherwise pay in a
+    // session that a restart takes back).
+    enum class Refused { Kept, Undone };
+
     void beginGroup();
     // The outermost commit writes the group; an inner one only closes its part. Without `flush`
     // the group does not wait for the disk: only for writes the next start would make again
-    // (defaults), which a power cut may take back but never tear into a mix that loads.
-    void commitGroup(bool flush = true);
+    // (defaults), which a power cut may take back but never tear into a mix that loads. With
+    // Refused::Undone a group whose journal cannot be written is dropped before the error is
+    // thrown; once the journal is down the group has happened, and a key file that refuses its
+    // bytes is logged and left to the next start.
+    void commitGroup(bool flush = true, Refused refused = Refused::Kept);
     // Drops the open group's writes (its scope ended with an error before the commit).
     void abandonGroup();
 
@@ -84,7 +92,7 @@ private:
         bool applied = false;  // the key's file holds these bytes (not yet flushed)
     };
 
-    void commit(std::map<std::string, std::optional<Bytes>> group, bool flush = true);
+    void commit(std::map<std::string, std::optional<Bytes>> group, bool flush = true, Refused refused = Refused::Kept);
     [[noreturn]] void fail(std::string message);
     void apply(const std::string& key, const Entry& entry);
     void writeJournal(bool flush);

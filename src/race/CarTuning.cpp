@@ -14,12 +14,15 @@ struct Bound {
     const char* key;
     float least, most;
 };
-// The shop's ten stages end at engine 750, grip 6.15, handling 4150, off-road 1 and suspension 2950.
-constexpr Bound bounds[] = {{"Engine", 0.0f, 1500.0f},
-                            {"Grip", 0.0f, 15.0f},
-                            {"Handling", 0.0f, 10000.0f},
-                            {"OffRoad", 0.5f, 10.0f},  // divides the gas pedal off the road
-                            {"Suspension", 0.0f, 10000.0f}};
+// The shop starts at engine 600, grip 2.65, boost time 64 s, handling 2750, off-road 2.5 and
+// suspension 1350; its ten stages end at 750, 6.15, 49 s, 4150, 1 and 2950. The lower bounds keep a
+// car that can still climb, turn and stay on its wheels on every track, so a race always ends.
+constexpr Bound bounds[] = {{"Engine", 300.0f, 1500.0f},
+                            {"Grip", 1.0f, 15.0f},
+                            {"BoostTime", 10.0f, 600.0f},  // seconds the boost gauge takes to refill
+                            {"Handling", 1000.0f, 10000.0f},
+                            {"OffRoad", 0.5f, 5.0f},  // divides the gas pedal off the road
+                            {"Suspension", 300.0f, 10000.0f}};
 
 }  // namespace
 

@@ -147,7 +147,8 @@ void RaceManager::Start() {
         if (lombas) lombas->SetActive(false);
         break;
     case Championship::Amateur:
-        if (lombas && stats.CurrentRaceAmateur() >= 3) lombas->SetActive(true);
+        // From the fourth race on; the track is built with its bumps on, so earlier races turn them off.
+        if (lombas) lombas->SetActive(stats.CurrentRaceAmateur() >= 3);
         break;
     case Championship::Professional:
         if (lombas) lombas->SetActive(true);
@@ -300,9 +301,17 @@ void RaceManager::InitPlayers() {
     if (humans.size() == 1) InitRespawnButton(humans.front()->gameObject());
     _cameraControllersAvailable = available;
     if (DynamicCameras) {
-        if (!_cameraControllersAvailable.empty())
-            ChangeActiveCameraController(profile().CameraType());
-        else
+        if (!_cameraControllersAvailable.empty()) {
+            // The camera button steps on from the camera the race opened with.
+            _currentCamera = profile().CameraType();
+            if (_currentCamera < 0 || _currentCamera >= static_cast<int>(_cameraControllersAvailable.size())) {
+                Log::warning("RaceManager: the profile's \"CameraType\" " + std::to_string(_currentCamera) +
+                             " is not one of this race's " + std::to_string(_cameraControllersAvailable.size()) +
+                             " cameras; camera 0 is used");
+                _currentCamera = 0;
+            }
+            ChangeActiveCameraController(_currentCamera);
+        } else
             Log::error("No camera available found. Please ensure at least one camera is configurated in RaceManager inspector.");
     }
 }
@@ -441,7 +450,11 @@ void RaceManager::OnCameraChange() {
 
 template <class Results>
 void RaceManager::SaveResults(Results&& results) {
-    SaveGroup group(profile().store());
+    PlayerStats& stats = profile();
+    const std::string_view overallKey = RaceResults::OverallStandingsKey(stats.championshipType);
+    _beforeResults = BeforeResults{stats.Cash(), std::nullopt};
+    if (stats.store().Exists(overallKey)) _beforeResults->overallStandings = standings().Standings(overallKey);
+    SaveGroup group(stats.store());
     try {
         results();
         group.commit();
@@ -505,12 +518,13 @@ void RaceManager::ShowFinalRanking(const std::vector<BaseController*>& playersRa
     PlayerStats& stats = profile();
     const std::string playerName = stats.Name_();
     std::string ranking;
-    int place = 0;
+    int place = -1;  // a player missing from the ranking has no place, so no prize
     for (std::size_t i = 0; i < playersRank.size(); ++i) {
         const std::string& name = playersRank[i]->gameObject().name();
         ranking += "\r\n" + name;
         if (name == playerName) place = static_cast<int>(i);
     }
+    if (place < 0) Log::warning("RaceManager: the player \"" + playerName + "\" is not in the ranking; no prize is paid");
     if (std::optional<RaceResults::Prize> prize = RaceResults::PrizeFor(stats.championshipType, place + 1)) {
         if (finalPosTxt) finalPosTxt->text = prize->finalPosText;
         if (moneyEarned) moneyEarned->text = prize->moneyEarnedText;
@@ -547,14 +561,23 @@ void RaceManager::ReturnToMenu() {
 
 void RaceManager::RetryBtn(const std::string& trackName) {
     PlayerStats& stats = profile();
-    try {
-        SaveGroup retry(stats.store());
-        RaceResults::SetRaceIndex(stats, RaceResults::RaceIndex(stats) - 1);
-        stats.store().Delete(RaceResults::RaceStandingsKey(stats.championshipType));
-        retry.commit();
-    } catch (const SaveStoreError& e) {
-        Log::error(std::string("RaceManager: the retry could not be saved: ") + e.what());
-    }
+    // A retry takes the result back whole: the race counts once, pays once and adds its points
+    // once. Before the results there is nothing to take back.
+    if (_beforeResults) try {
+            SaveGroup retry(stats.store());
+            RaceResults::SetRaceIndex(stats, RaceResults::RaceIndex(stats) - 1);
+            stats.store().Delete(RaceResults::RaceStandingsKey(stats.championshipType));
+            stats.SetCash(_beforeResults->cash);
+            const std::string_view overallKey = RaceResults::OverallStandingsKey(stats.championshipType);
+            if (_beforeResults->overallStandings)
+                standings().SetStandings(overallKey, *_beforeResults->overallStandings);
+            else
+                stats.store().Delete(overallKey);
+            retry.commit();
+            _beforeResults.reset();
+        } catch (const SaveStoreError& e) {
+            Log::error(std::string("RaceManager: the retry could not be saved: ") + e.what());
+        }
     // The shared race screen binds its retry button with no name: the race's own scene.
     engine().scenes().LoadScene(trackName.empty() ? engine().scenes().activeSceneName() : trackName);
 }

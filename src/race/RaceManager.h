@@ -6,6 +6,7 @@
 // every frame, ends the race in one of two finish modes and shows the results. The race loop calls
 // the hooks below rather than the operations, so a derived manager can replace single steps.
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -181,6 +182,12 @@ private:
     std::vector<std::string> _botTemplateNames;
     PlayerMap _players;
     std::vector<BaseController*> _finalRanking;
+    // What the results changed, as it was before them, for a retry to put back.
+    struct BeforeResults {
+        int cash = 0;
+        std::optional<StandingsMap> overallStandings;  // none: the key did not exist
+    };
+    std::optional<BeforeResults> _beforeResults;
     bool _newBestLap = false;
     CatchUp _catchUp;
     bool _raceScene = false;  // a profile was live at creation: the race is set up and run

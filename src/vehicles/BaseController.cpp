@@ -132,7 +132,9 @@ void BaseController::OnDisable() {
 void BaseController::OnDestroy() {
     // The input mapping keeps plain pointers: a car that goes while registered must leave it.
     IPlayerRegistry* input = IPlayerRegistry::instance();
-    if (!input || _controllerId == -1) return;
+    if (!input) return;
+    input->SetCanPressButton(*this, true);  // a lock whose end would never come
+    if (_controllerId == -1) return;
     if (input->RegisteredPlayer(_controllerId) == this) input->DisablePlayer(_controllerId);
 }
 

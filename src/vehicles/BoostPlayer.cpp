@@ -6,6 +6,7 @@
 #include "platform/app/Engine.h"
 #include "platform/ui/Slider.h"
 #include "profile/PlayerStats.h"
+#include "race/CarTuning.h"
 
 namespace dirtline {
 
@@ -24,7 +25,7 @@ Slider& BoostPlayer::gauge() const {
 
 void BoostPlayer::Start() {
     if (!PlayerStats::Instance) throw std::runtime_error("BoostPlayer needs the player profile");
-    FillTime = PlayerStats::Instance->BoostTime();
+    FillTime = CarTuning::Bounded("BoostTime", PlayerStats::Instance->BoostTime(), true);
 }
 
 void BoostPlayer::Update() {

@@ -17,8 +17,8 @@ public:
     virtual void DisablePlayer(int controllerId) = 0;
     // The car registered under the number, or null.
     virtual IActorInput* RegisteredPlayer(int controllerId) const = 0;
-    // While false, the held forward button is not passed on.
-    virtual void SetCanPressButton(bool can) = 0;
+    // While false for `car`, its held forward button is not passed on; other cars drive on.
+    virtual void SetCanPressButton(const IActorInput& car, bool can) = 0;
 
 protected:
     // Set by the implementation when it becomes the scene's registry, cleared when it goes.

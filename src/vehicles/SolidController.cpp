@@ -224,7 +224,7 @@ void SolidController::OnCollisionEnter(const Collision& collision) {
         if (holder) holder->SetActive(false);
         // The pose is taken now: checkpoints do not move, and the object could be gone in a second.
         StartCoroutine(showAt(checkpoint->transform().position(), checkpoint->transform().localRotation));
-        if (inputManager) inputManager->SetCanPressButton(false);
+        if (inputManager) inputManager->SetCanPressButton(*this, false);
         body().setVelocity(glm::vec3(0.0f));
         body().setAngularVelocity(glm::vec3(0.0f));
         StartCoroutine(unlockInput());
@@ -241,7 +241,7 @@ Routine SolidController::showAt(glm::vec3 position, glm::quat rotation) {
 
 Routine SolidController::unlockInput() {
     co_await WaitSeconds{1};
-    if (inputManager) inputManager->SetCanPressButton(true);
+    if (inputManager) inputManager->SetCanPressButton(*this, true);
 }
 
 }  // namespace dirtline

@@ -107,18 +107,29 @@ TEST_F(MainMenuTest, TheRefusedNamesAreEveryRaceScenesOpponents) {
     EXPECT_EQ(races, 11);
 }
 
-TEST_F(MainMenuTest, AnEmptyNameIsStoredAndTheNextLaunchSkipsTheNameEntry) {
+// A blank name would race as an empty row of the ranking.
+TEST_F(MainMenuTest, ABlankNameIsRefusedAndOneStoredBeforeIsAskedForAgain) {
     boot();
-    typeName("");
-    ASSERT_TRUE(store().Exists("Name"));
-    EXPECT_EQ(store().Load<std::string>("Name"), "");
+    for (const char* blank : {"", "   ", "\t "}) {
+        SCOPED_TRACE(testing::Message() << '"' << blank << '"');
+        typeName(blank);
+        EXPECT_FALSE(store().Exists("Name"));
+        EXPECT_EQ(namePanel().alpha, 1.0f);
+        EXPECT_FALSE(playButtons().blocksRaycasts);
+        ASSERT_NE(engine->Find("Canvas/InputPanel/NameClash"), nullptr);
+        EXPECT_EQ(get<Text>("Canvas/InputPanel/NameClash").text, "Type a driver name");
+    }
+    typeName(" Ann");
+    EXPECT_EQ(store().Load<std::string>("Name"), " Ann");
+    EXPECT_EQ(engine->Find("Canvas/InputPanel/NameClash"), nullptr);
 
+    store().Save(std::string_view(" "), "Name");
     boot();
-    EXPECT_EQ(namePanel().alpha, 0.0f);  // the scene's opacity, untouched
-    EXPECT_FALSE(namePanel().blocksRaycasts);
+    EXPECT_EQ(namePanel().alpha, 1.0f);
+    EXPECT_FALSE(playButtons().blocksRaycasts);
+    typeName("Ann");
+    EXPECT_EQ(store().Load<std::string>("Name"), "Ann");
     EXPECT_TRUE(playButtons().blocksRaycasts);
-    click(buttons + "RookieButton");
-    EXPECT_EQ(engine->scenes().activeSceneName(), "Menu_Choose_Race_Rookie");
 }
 
 TEST_F(MainMenuTest, OnlyAStoredOneUnlocksAChampionship) {
@@ -149,8 +160,22 @@ TEST_F(MainMenuTest, TheStoredAntiAliasingSwitchesTheToggleOnButNeverOff) {
     EXPECT_EQ(store().Load<std::int32_t>("UseAA"), 1);
 }
 
-TEST_F(MainMenuTest, CameraTogglesStoreTheChoiceAndBothOffKeepsIt) {
+TEST_F(MainMenuTest, CameraTogglesShowAndStoreTheChoiceAndBothOffKeepsIt) {
     store().Save(std::string_view("Ann"), "Name");
+    struct Case {
+        std::int32_t stored;
+        bool chase;  // the chase camera's toggle is ticked, else the isometric one's
+    };
+    // Any value but the chase camera's races the isometric camera.
+    for (const Case& c : {Case{1, true}, Case{0, false}, Case{7, false}}) {
+        SCOPED_TRACE(c.stored);
+        store().Save(c.stored, "CameraType");
+        boot();
+        EXPECT_EQ(get<Toggle>(settings + "Camera3DToggle").isOn(), c.chase);
+        EXPECT_EQ(get<Toggle>(settings + "IsoCameraToggle").isOn(), !c.chase);
+        EXPECT_EQ(store().Load<std::int32_t>("CameraType"), c.stored) << "showing it stores nothing";
+    }
+    store().Save(std::int32_t{0}, "CameraType");
     boot();
     click(settings + "Camera3DToggle");
     EXPECT_EQ(PlayerStats::Instance->CameraType(), 1);

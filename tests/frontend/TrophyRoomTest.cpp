@@ -2,6 +2,7 @@
 // tables of every championship, and the way back to the main menu.
 #include <gtest/gtest.h>
 
+#include "support/FillingDisk.h"
 #include "support/GameFixture.h"
 #include "frontend/TrophyRoom.h"
 #include "platform/ui/Button.h"
@@ -25,9 +26,10 @@ protected:
 
     // Boots with every race counter at 7, then opens the room for `championship` with `overall`
     // as its overall standings (none: the key is absent).
-    void openRoom(Championship championship, std::optional<StandingsMap> overall) {
+    // With `disk`, the game runs on it and the disk fills just before the room opens.
+    void openRoom(Championship championship, std::optional<StandingsMap> overall, FillingDisk* disk = nullptr) {
         store().Save(std::string_view("Player"), "Name");
-        boot();
+        boot(disk ? *disk : FileOps::system());
         for (const char* key : counterKeys) store().Save(std::int32_t{7}, key);
         const int c = static_cast<int>(championship);
         store().Save(StandingsMap{{"Player", 12}}, standingsKeys[c][0]);
@@ -36,6 +38,7 @@ protected:
         PlayerStats::Instance->championshipType = championship;
         PlayerStats::Instance->trackName = trackNumber("Brazil");  // a marker no row of the room sets
         cashBefore = PlayerStats::Instance->Cash();
+        if (disk) disk->full = true;
         engine->scenes().LoadScene("End_Championship");
         engine->runFrames(2);
         ASSERT_EQ(engine->scenes().activeSceneName(), "End_Championship");
@@ -100,10 +103,35 @@ TEST_F(TrophyRoomTest, EveryRowOfTheResultAndResetTables) {
                          row.countersReset.end();
             EXPECT_EQ(store().Load<std::int32_t>(key), reset ? 0 : 7) << what << " " << key;
         }
-        for (int c = 0; c < 3; ++c)
-            for (const char* key : standingsKeys[c])
-                EXPECT_EQ(store().Exists(key), c != static_cast<int>(row.championship)) << what << " " << key;
+        // A championship that starts again from its first race starts without points.
+        for (int c = 0; c < 3; ++c) {
+            const bool reset = std::find(row.countersReset.begin(), row.countersReset.end(),
+                                         std::string_view(counterKeys[c])) != row.countersReset.end();
+            for (const char* key : standingsKeys[c]) EXPECT_EQ(store().Exists(key), !reset) << what << " " << key;
+        }
     }
+}
+
+// The prize, the unlock and the reset the disk refused are not made: the room says so, and the
+// championship ends again, paying once, on a visit that can be saved.
+TEST_F(TrophyRoomTest, AnEndTheDiskRefusesIsNotMadeAndTheRoomSaysSo) {
+    store().Save(std::int32_t{0}, "AmateurChampStat");
+    FillingDisk disk;
+    openRoom(Championship::Rookie, withPlayerAt(0), &disk);
+    EXPECT_EQ(text("Canvas/FinishPos"), "Finished 1st Position, amateur championship unlocked");
+    EXPECT_EQ(text("Canvas/Prize"), "Not saved: No space left on device");
+    EXPECT_EQ(PlayerStats::Instance->Cash(), cashBefore);
+    EXPECT_EQ(PlayerStats::Instance->AmateurChampStat(), 0);
+    EXPECT_EQ(PlayerStats::Instance->CurrentRaceRookie(), 7);
+    EXPECT_EQ(PlayerStats::Instance->trackName, trackNumber("Brazil"));
+    EXPECT_TRUE(store().Exists("OverallStandingsRookie"));
+
+    engine.reset();
+    disk.full = false;
+    openRoom(Championship::Rookie, withPlayerAt(0));
+    EXPECT_EQ(text("Canvas/Prize"), "Prize Money : 7000$");
+    EXPECT_EQ(store().Load<std::int32_t>("Cash"), cashBefore + 7000);
+    EXPECT_EQ(store().Load<std::int32_t>("CurrentRaceRookie"), 0);
 }
 
 TEST_F(TrophyRoomTest, TiesRankByMapOrderAndAnEarnedUnlockStays) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/ChampionshipFixture.h"
+#include "support/FillingDisk.h"
 #include "frontend/UpgradeManager.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -80,6 +81,35 @@ TEST_F(UpgradeShopTest, ExactlyThePriceBuysAStageAndOneDollarLessBuysNothing) {
     EXPECT_EQ(stageAlpha("Engine", 1), 1.0f);
     EXPECT_EQ(text(shop + "Engine/Price"), dollars(next));
     EXPECT_EQ(text("Canvas/Cash"), "$ 0");
+}
+
+// A purchase the shop showed but the disk refused would be taken back by the next start: it is
+// not made at all, and the shop says why.
+TEST_F(UpgradeShopTest, APurchaseTheDiskRefusesIsNotMadeAndTheShopSaysSo) {
+    FillingDisk disk;
+    enterMenu("Menu_Choose_Race_Rookie", [] { PlayerStats::Instance->SetCash(5000); }, disk);
+    click("Canvas/Tabs/UpgradesTab");
+    const std::vector<int> prices = manager().engineUpgradeValues;
+    disk.full = true;
+    buy("Engine");
+    EXPECT_EQ(PlayerStats::Instance->Cash(), 5000);
+    EXPECT_EQ(PlayerStats::Instance->Engine(), 600);
+    EXPECT_EQ(PlayerStats::Instance->EngineUpgradeCount(), 0);
+    EXPECT_EQ(text("Canvas/Cash"), "$ 5000");
+    EXPECT_EQ(text(shop + "Engine/Price"), dollars(prices[0]));
+    EXPECT_EQ(stageAlpha("Engine", 0), 1.0f);
+    ASSERT_NE(engine->Find(shop + "NoCash"), nullptr);
+    EXPECT_EQ(text(shop + "NoCash"), "Not saved: No space left on device");
+
+    // Once the disk takes it, the same press buys the first stage, and only that.
+    disk.full = false;
+    buy("Engine");
+    EXPECT_EQ(store().Load<std::int32_t>("Cash"), 5000 - prices[0]);
+    EXPECT_EQ(store().Load<std::int32_t>("Engine"), 615);
+    EXPECT_EQ(store().Load<std::int32_t>("EngineUpgradeCount"), 1);
+    EXPECT_EQ(stageAlpha("Engine", 0), 0.5f);
+    EXPECT_EQ(text(shop + "Engine/Price"), dollars(prices[1]));
+    engine.reset();  // before the disk goes
 }
 
 TEST_F(UpgradeShopTest, TheTenthStageCompletesACategoryAndReopeningShowsItComplete) {

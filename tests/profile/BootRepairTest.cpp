@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 
@@ -14,6 +15,7 @@
 #include "profile/PlayerStats.h"
 #include "profile/SaveFiles.h"
 #include "profile/SaveJournal.h"
+#include "profile/SaveRecord.h"
 
 namespace dirtline::test {
 namespace {
@@ -119,6 +121,58 @@ TEST_F(BootRepairTest, AJournalChangedOutsideTheGameIsKeptAsideAndTheKeysAreUsed
     EXPECT_TRUE(Log::contains(LogLevel::Error, "the journal of the last session is damaged"));
     EXPECT_EQ(PlayerStats::Instance->Cash(), 4000);
     EXPECT_TRUE(fs::exists(saveFolder / (std::string(SaveJournal::fileName) + ".corrupt")));
+}
+
+// The journal's check sum is all that tells a value changed outside the game from the one saved:
+// a changed byte anywhere, the value's included, makes the whole journal unreadable.
+TEST_F(BootRepairTest, AJournalWithAnyByteChangedIsKeptAsideAndTheKeysAreUsedAsTheyAre) {
+    const SaveJournal::Bytes journal =
+        SaveJournal::Encode(3, {{"Cash", SaveRecord::Encode(std::int32_t{9000})}, {"RaceStandingsRookie", std::nullopt}});
+    ASSERT_TRUE(SaveJournal::Parse(journal));
+    for (std::size_t i = 0; i < journal.size(); ++i) {
+        SaveJournal::Bytes changed = journal;
+        changed[i] ^= 0x10;
+        EXPECT_FALSE(SaveJournal::Parse(changed)) << "byte " << i;
+    }
+
+    boot();
+    PlayerStats::Instance->SetCash(4000);
+    engine.reset();
+    SaveJournal::Bytes changed = journal;
+    const SaveJournal::Bytes value = SaveRecord::Encode(std::int32_t{9000});
+    const auto at = std::search(changed.begin(), changed.end(), value.begin(), value.end());
+    ASSERT_NE(at, changed.end());
+    at[11] = 0x29;  // 9000 becomes 9001 inside a journal whose lengths all still add up
+    writeBytes(saveFolder / SaveJournal::fileName, changed);
+    Log::clear();
+    boot();
+    EXPECT_TRUE(Log::contains(LogLevel::Error, "the journal of the last session is damaged"));
+    EXPECT_EQ(PlayerStats::Instance->Cash(), 4000);
+    EXPECT_TRUE(fs::exists(saveFolder / (std::string(SaveJournal::fileName) + ".corrupt")));
+}
+
+// A start after a crash between the journal and the key files finishes the group: every key file
+// the journal covers holds the journal's bytes (a deletion deletes), the others are left alone.
+TEST_F(BootRepairTest, AJournalIsRolledForwardOverStaleKeyFiles) {
+    boot();
+    PlayerStats::Instance->SetCash(4000);
+    PlayerStats::Instance->SetEngine(615);
+    engine.reset();
+    const SaveJournal::Bytes engineFile = readBytes(saveFolder / "Engine");
+    const SaveJournal::Bytes gripFile = readBytes(saveFolder / "Grip");
+    ASSERT_TRUE(fs::exists(saveFolder / "RaceStandingsRookie"));
+    writeBytes(saveFolder / SaveJournal::fileName,
+               SaveJournal::Encode(5, {{"Cash", SaveRecord::Encode(std::int32_t{9000})},
+                                       {"Engine", engineFile},  // already on disk
+                                       {"RaceStandingsRookie", std::nullopt}}));
+    Log::clear();
+    { SaveJournal repair(saveFolder, FileOps::system()); }
+    EXPECT_TRUE(Log::contains(LogLevel::Warning, "group 5 was finished from the journal (2 key file(s) written)"));
+    EXPECT_EQ(readBytes(saveFolder / "Cash"), SaveRecord::Encode(std::int32_t{9000}));
+    EXPECT_EQ(readBytes(saveFolder / "Engine"), engineFile);
+    EXPECT_EQ(readBytes(saveFolder / "Grip"), gripFile);
+    EXPECT_FALSE(fs::exists(saveFolder / "RaceStandingsRookie"));
+    EXPECT_FALSE(fs::exists(saveFolder / SaveJournal::fileName)) << "removed once the keys are down";
 }
 
 }  // namespace

@@ -154,22 +154,28 @@ TEST_F(RaceLoopTest, CarsFinishingInOneFrameTakePlacesInRankingOrder) {
     EXPECT_TRUE(m.isPlaying());
 }
 
-TEST_F(RaceLoopTest, CameraButtonCountsFromZeroWhateverTheProfileChose) {
+TEST_F(RaceLoopTest, CameraButtonStepsOnFromTheCameraTheRaceOpenedWith) {
     struct Case {
         int profileCamera;
+        int opened;                 // the rig active at the start
         std::vector<int> selected;  // the active rig after each press
     };
-    for (const Case& c : {Case{2, {1, 2, 0, 1}}, Case{1, {1, 2, 0}}}) {
+    // A stored camera the race does not have opens the first one.
+    for (const Case& c : {Case{2, 2, {0, 1, 2, 0}}, Case{1, 1, {2, 0, 1}}, Case{0, 0, {1, 2}}, Case{5, 0, {1, 2, 0}},
+                          Case{-1, 0, {1}}}) {
         SCOPED_TRACE(testing::Message() << "profile camera " << c.profileCamera);
         stats().SetCameraType(c.profileCamera);
+        Log::clear();
         RaceManager& m = start({.cameras = {false, false, false}, .dynamicCameras = true});
+        EXPECT_EQ(Log::contains(LogLevel::Warning, "is not one of this race's 3 cameras; camera 0 is used"),
+                  c.opened != c.profileCamera);
         auto active = [&] {
             int found = -1;
             for (std::size_t i = 0; i < m.CameraControllers.size(); ++i)
                 if (m.CameraControllers[i]->gameObject().activeSelf()) found = found == -1 ? static_cast<int>(i) : -2;
             return found;
         };
-        EXPECT_EQ(active(), c.profileCamera);
+        EXPECT_EQ(active(), c.opened);
         for (int expected : c.selected) {
             m.CameraChangeButton->Press();
             EXPECT_EQ(active(), expected);

@@ -31,6 +31,7 @@ protected:
         out.insert(out.begin() + (place - 1), m.Player(0));
         return out;
     }
+    void expectRetryTakesBackTheResult(int raceIndex, const std::optional<StandingsMap>& overallBefore);
 };
 
 TEST_F(RaceResultsTest, TheFirstFourPlacesPayLessFurtherDownAndMoreInEachHigherChampionship) {
@@ -90,12 +91,17 @@ TEST_F(RaceResultsTest, FifthPlaceLeavesTextsAndCashButStillAdvancesTheRace) {
     EXPECT_EQ(stats().CurrentRaceRookie(), 1);
 }
 
-TEST_F(RaceResultsTest, APlayerNameMissingFromTheRankingCountsAsFirstPlace) {
+TEST_F(RaceResultsTest, APlayerNameMissingFromTheRankingIsPaidNothing) {
+    stats().SetCash(100);
     RaceManager& m = eightCarRace(false);
     stats().SetName_("Somebody else");
     m.ShowFinalRanking(rankingWithPlayerAt(m, 6));
-    EXPECT_EQ(m.finalPosTxt->text, "Finished 1st");
-    EXPECT_EQ(m.prizeMoney, 4500);
+    EXPECT_EQ(m.finalPosTxt->text, "scene place");
+    EXPECT_EQ(m.moneyEarned->text, "scene cash");
+    EXPECT_EQ(m.prizeMoney, 0);
+    EXPECT_EQ(stats().Cash(), 100);
+    EXPECT_EQ(stats().CurrentRaceRookie(), 1);
+    EXPECT_TRUE(Log::contains(LogLevel::Warning, "the player \"Somebody else\" is not in the ranking; no prize is paid"));
 }
 
 TEST_F(RaceResultsTest, RacePointsFollowThePlaceTableAndOtherPlacesKeepTheValue) {
@@ -241,24 +247,90 @@ TEST_F(RaceResultsTest, BackButtonOutsideTheChampionshipsOnlyWarns) {
     EXPECT_TRUE(Log::contains(LogLevel::Warning, "In Test Mode, you can't quit current scene."));
 }
 
-TEST_F(RaceResultsTest, RetryUndoesTheAdvanceDeletesTheRaceStandingsAndReloadsTheTrack) {
+// Laps of 3 s, 1 s and 2 s: the car's best lap is the fastest, and the results keep it on the
+// track only where it beats the best lap stored there.
+TEST_F(RaceResultsTest, TheFastestLapOfTheRaceReplacesOnlyASlowerStoredBest) {
+    RaceManager& m = build({});
+    m.Laps = 3;
+    engine->frame(0.01);
+    startTime = engine->time().time;
+    go();
+    const double green = engine->time().time;
+    BaseController& player = car(m, "Player");
+    for (double lapEnd : {3.0, 4.0, 6.0}) {
+        runUntil(green - startTime + lapEnd);
+        finish(m, player);
+    }
+    engine->frame(0.01);
+    ASSERT_FALSE(m.finalRanking().empty()) << "the race did not end";
+    ASSERT_TRUE(player.bestLapSeconds());
+    EXPECT_NEAR(*player.bestLapSeconds(), 1.0f, 0.02f);
+    const std::string key = "BestLap" + engine->scenes().activeSceneName();
+    EXPECT_EQ(store().Load<float>(key), *player.bestLapSeconds()) << "none was stored";
+    EXPECT_TRUE(m.newBestLap());
+
+    struct Case {
+        float stored;
+        bool replaced;
+    };
+    for (const Case& c : {Case{1.5f, true}, Case{0.5f, false}, Case{*player.bestLapSeconds(), false}}) {
+        SCOPED_TRACE(c.stored);
+        stats().SetBestLap(engine->scenes().activeSceneName(), c.stored);
+        m.ShowFinalRanking(m.finalRanking());
+        EXPECT_EQ(m.newBestLap(), c.replaced);
+        EXPECT_EQ(store().Load<float>(key), c.replaced ? *player.bestLapSeconds() : c.stored);
+    }
+}
+
+// A retry after a second place in the Amateur race with this index: everything the results
+// changed is as it was before them, the race standings are gone, and the track loads again.
+void RaceResultsTest::expectRetryTakesBackTheResult(int raceIndex, const std::optional<StandingsMap>& overallBefore) {
     stats().championshipType = Championship::Amateur;
-    stats().SetCurrentRaceAmateur(3);
-    standings().SetOverallStandingsAmateur({{"Player", 30}});
+    stats().SetCurrentRaceAmateur(raceIndex);
+    stats().SetCash(4000);
+    if (overallBefore)
+        standings().SetOverallStandingsAmateur(*overallBefore);
+    else
+        store().Delete("OverallStandingsAmateur");
     RaceManager& m = start({.bots = {"RaceCar1"}, .firstFinisherEndsRace = false});
     go();
-    finish(m, car(m, "Player"));
-    engine->frame(0.01);
     finish(m, car(m, "Bot1"));
     engine->frame(0.01);
-    ASSERT_EQ(stats().CurrentRaceAmateur(), 4);
-    ASSERT_TRUE(store().Exists("RaceStandingsAmateur"));
+    finish(m, car(m, "Player"));
+    engine->frame(0.01);
+    ASSERT_EQ(stats().CurrentRaceAmateur(), raceIndex + 1);
+    ASSERT_EQ(stats().Cash(), 8500);  // second place pays 4500
+    ASSERT_TRUE(store().Exists("OverallStandingsAmateur"));
+
+    m.RetryBtn("RaceTrack");
+    EXPECT_EQ(stats().CurrentRaceAmateur(), raceIndex);
+    EXPECT_EQ(stats().Cash(), 4000);
+    EXPECT_FALSE(store().Exists("RaceStandingsAmateur"));
+    ASSERT_EQ(store().Exists("OverallStandingsAmateur"), overallBefore.has_value());
+    if (overallBefore) {
+        EXPECT_EQ(entries(standings().OverallStandingsAmateur()), entries(*overallBefore));
+    }
+    EXPECT_EQ(engine->scenes().pendingLoad(), "RaceTrack");
+}
+
+TEST_F(RaceResultsTest, RetryOfALaterRaceTakesBackItsPrizeAndItsPoints) {
+    expectRetryTakesBackTheResult(3, StandingsMap{{"Player", 30}, {"Bot1", 24}});
+}
+
+TEST_F(RaceResultsTest, RetryOfTheFirstRaceLeavesNoStandings) { expectRetryTakesBackTheResult(0, std::nullopt); }
+
+TEST_F(RaceResultsTest, RetryBeforeTheResultsOnlyReloadsTheTrack) {
+    stats().championshipType = Championship::Amateur;
+    stats().SetCurrentRaceAmateur(3);
+    stats().SetCash(4000);
+    standings().SetRaceStandingsAmateur({{"Player", 5}});
+    RaceManager& m = start({.bots = {"RaceCar1"}, .firstFinisherEndsRace = false});
+    go();
     m.RetryBtn("RaceTrack");
     EXPECT_EQ(stats().CurrentRaceAmateur(), 3);
-    EXPECT_FALSE(store().Exists("RaceStandingsAmateur"));
+    EXPECT_EQ(stats().Cash(), 4000);
+    EXPECT_TRUE(store().Exists("RaceStandingsAmateur"));
     EXPECT_EQ(engine->scenes().pendingLoad(), "RaceTrack");
-    // The merged overall standings stay.
-    EXPECT_EQ(entries(standings().OverallStandingsAmateur()), entries(StandingsMap{{"Player", 42}, {"Bot1", 10}}));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/RaceScene.h"
 #include "support/TestSupport.h"
 #include "frontend/AutoplayRace.h"
 #include "frontend/GameComponents.h"
@@ -114,20 +115,30 @@ TEST_F(RaceSaveFailureTest, AnAmateurRaceOnAFullDiskRunsToItsResults) {
     engine.reset();
 }
 
-TEST_F(RaceSaveFailureTest, ACashWithBytesAfterItsValueTakesThePrize) {
-    SaveStore(folder).Save(1000, "Cash");
-    std::vector<std::uint8_t> bytes = readBytes(folder / "Cash");
-    bytes.insert(bytes.end(), {0x41, 0x42, 0x43});
-    writeBytes(folder / "Cash", bytes);
+// The same race result on a "Cash" damaged after its value, with the finishing order set here.
+class RaceResultOverDamageTest : public RaceScene {
+protected:
+    RaceResultOverDamageTest() : RaceScene("race-result-over-damage") {}
+};
 
-    seed = 1;  // the autopilot finishes fourth: a prize to pay
-    const AutoplayRace::Result result = race(FileOps::system());
-    ASSERT_EQ(result.error, "");
-    EXPECT_EQ(result.saveError, "");
-    ASSERT_GT(result.prize, 0) << "seed " << seed << " should pay a prize";
+TEST_F(RaceResultOverDamageTest, ACashWithBytesAfterItsValueTakesThePrize) {
+    SaveStore(saveFolder).Save(1000, "Cash");
+    std::vector<std::uint8_t> bytes = readBytes(saveFolder / "Cash");
+    bytes.insert(bytes.end(), {0x41, 0x42, 0x43});
+    writeBytes(saveFolder / "Cash", bytes);
+
+    RaceManager& m = start({.bots = {"RaceCar1", "RaceCar2"}, .firstFinisherEndsRace = false});
+    go();
+    for (const char* driver : {"Bot1", "Player", "Bot2"}) {
+        finish(m, car(m, driver));
+        engine->frame(0.01);
+    }
+    ASSERT_FALSE(m.finalRanking().empty()) << "the race did not end";
+    EXPECT_EQ(m.saveError(), "");
+    EXPECT_EQ(m.prizeMoney, 3000);  // second in the Rookie championship
     engine.reset();
-    EXPECT_EQ(storedCash(), 1000 + result.prize);
-    EXPECT_EQ(readBytes(folder / "Cash").size(), 16u);
+    EXPECT_EQ(SaveStore(saveFolder).Load<std::int32_t>("Cash"), 4000);
+    EXPECT_EQ(readBytes(saveFolder / "Cash").size(), 16u);
 }
 
 }  // namespace

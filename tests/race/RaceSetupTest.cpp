@@ -176,8 +176,10 @@ TEST_F(RaceSetupTest, TrackBumpsFollowTheChampionshipAndTheAmateurRaceIndex) {
         bool sceneHasThemOn, on;
     };
     const Case cases[] = {
-        {Championship::Rookie, 0, true, false},        {Championship::Amateur, 2, false, false},
-        {Championship::Amateur, 2, true, true},        {Championship::Amateur, 3, false, true},
+        // The first three Amateur races have none, though the track is built with them on.
+        {Championship::Rookie, 0, true, false},        {Championship::Amateur, 0, true, false},
+        {Championship::Amateur, 2, true, false},       {Championship::Amateur, 2, false, false},
+        {Championship::Amateur, 3, false, true},       {Championship::Amateur, 6, true, true},
         {Championship::Professional, 0, false, true},
     };
     for (const Case& c : cases) {

@@ -16,12 +16,13 @@ protected:
     static constexpr const char* strip = "Canvas/StripView/Strip";
     static std::string playButton(int race) { return std::string(strip) + "/Race" + std::to_string(race + 1) + "/PlayButton"; }
 
-    // Boots, unlocks every championship, runs `afterBoot` and clicks the button of `menuScene`.
-    void enterMenu(const char* menuScene, const std::function<void()>& afterBoot = {}) {
+    // Boots on `files`, unlocks every championship, runs `afterBoot` and clicks the button of `menuScene`.
+    void enterMenu(const char* menuScene, const std::function<void()>& afterBoot = {},
+                   FileOps& files = FileOps::system()) {
         store().Save(std::string_view(player), "Name");
         store().Save(std::int32_t{1}, "AmateurChampStat");
         store().Save(std::int32_t{1}, "ProChampStat");
-        boot();
+        boot(files);
         if (afterBoot) afterBoot();
         const std::string button = std::string(menuScene) == "Menu_Choose_Race_Rookie"    ? "RookieButton"
                                    : std::string(menuScene) == "Menu_Choose_Race_Amateur" ? "AmateurButton"

@@ -1,4 +1,6 @@
 // The player car's boost (force, timers, effects) and the boost button's gauge.
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "platform/ui/Slider.h"
@@ -115,6 +117,26 @@ TEST_F(BoostGaugeTest, AFullGaugeBoostsOnceAndRefillsOverTheProfilesBoostTime) {
     EXPECT_FALSE(boost->refillSlider);
     boost->BoostBtn();
     EXPECT_EQ(raised.size(), 2u);
+}
+
+// A boost time of 0 would boost all race long, and one below 0 empties a gauge that never fills.
+TEST_F(BoostGaugeTest, AStoredBoostTimeOutOfRangeRefillsWithinTheBoundsAndSaysSo) {
+    struct Case {
+        float stored, used;
+    };
+    for (const Case& c : {Case{0.0f, 10.0f}, Case{-5.0f, 10.0f}, Case{std::nanf(""), 10.0f}, Case{1e9f, 600.0f},
+                          Case{49.0f, 49.0f}}) {
+        SCOPED_TRACE(c.stored);
+        Log::clear();
+        PlayerStats::Instance->SetBoostTime(c.stored);
+        boost->Start();
+        EXPECT_EQ(boost->FillTime, c.used);
+        EXPECT_EQ(Log::contains(LogLevel::Error, "the profile's \"BoostTime\""), c.used != c.stored);
+    }
+    slider->SetValueWithoutNotify(1.0f);
+    boost->BoostBtn();
+    engine->runSeconds(50);  // the last one's 49 s
+    EXPECT_EQ(slider->value(), 1.0f);
 }
 
 TEST_F(BoostGaugeTest, NobodyListeningMeansNoBoost) {

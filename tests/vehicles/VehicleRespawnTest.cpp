@@ -106,22 +106,33 @@ TEST_F(VehicleRespawnTest, ARespawnerHidesTheCarForASecondAndShowsItAtTheNearest
     SolidController& car = solidCar({.position = {0, 0.3f, 145}, .gravity = true, .wheels = 0,
                                      .tune = withBodyAndAddOn});
     GameObject& body = *car.holder;
+    // Another car far from the respawner, floating: its forward button is never held back.
+    SolidController& other = solidCar({.name = "Other", .position = {50, 5, 0}});
+    // Whether the held forward button reaches the car.
+    auto forwardReaches = [&](SolidController& c) {
+        c.SetCurrentGasPedalAmount(0.0f);
+        mapping.MainActionButtonPressed(&c);
+        return c.CurrentGasPedalAmount() == 1.0f;
+    };
 
     int frames = 0;
     while (body.activeSelf() && frames++ < 50) engine->frame();
     ASSERT_FALSE(body.activeSelf()) << "the car never touched the respawner";
     EXPECT_EQ(car.rigidbody().velocity(), glm::vec3(0.0f));
-    EXPECT_FALSE(mapping.canPressButton);
+    EXPECT_FALSE(forwardReaches(car));
+    EXPECT_TRUE(forwardReaches(other));
+    EXPECT_TRUE(mapping.canPressButton) << "the scene's switch is not the respawner's";
     EXPECT_EQ(contacts(), (std::vector<std::string>{"init", "Ground"}));
 
     engine->runFrames(49);  // 0.98 s: still under physics, hidden, the forward button locked
     EXPECT_FALSE(body.activeSelf());
-    EXPECT_FALSE(mapping.canPressButton);
+    EXPECT_FALSE(forwardReaches(car));
+    EXPECT_TRUE(forwardReaches(other));
     EXPECT_NEAR(car.transform().position().z, 145.0f, 0.5f);
 
     engine->frame();
     EXPECT_TRUE(body.activeSelf());
-    EXPECT_TRUE(mapping.canPressButton);
+    EXPECT_TRUE(forwardReaches(car));
     // Placed at the checkpoint, turned by its local rotation only.
     expectPose(car.transform(), {0, 30, 160}, yaw(30));
 }
