@@ -204,9 +204,10 @@ def main():
     easy = pick(driver="human", difficulty="easy", car="stock", championship="rookie")
     target("Easy, human average, stock: Rookie top four >= 75 %", share(r["place"] <= 4 for r in easy),
            share(r["place"] <= 4 for r in easy) >= 75)
-    normal = [r for key, r in races.items() if key[1] == "normal" and not key[2].startswith("shop:")]
-    target("Normal: opponents 1-4 within 3 s in >= 50 % of races", share(r["close"] for r in normal),
-           share(r["close"] for r in normal) >= 50)
+    # The races a player drives: the human-like driver on Normal with the stock car and the career's.
+    played = [r for key, r in races.items() if key[:2] == ("human", "normal") and key[2] in ("stock", "career")]
+    target("Normal, human average, stock and career: opponents 1-4 within 3 s in >= 50 % of races",
+           share(r["close"] for r in played), share(r["close"] for r in played) >= 50)
 
     out("\n## Per track, Normal, stock car\n")
     out("| Championship | Track | Autopilot mean place | Human mean place | Human top four | Human wins | "
@@ -226,7 +227,8 @@ def main():
                 target(f"Rookie {track}: human mean place <= 6.0", mean(r["place"] for r in h),
                        mean(r["place"] for r in h) <= 6.0)
     for track in all_tracks:
-        rs = [r for key, r in races.items() if key[1] == "normal" and key[4] == track]
+        # Either driver, Normal, the stock car and the career's upgrades.
+        rs = [r for key, r in races.items() if key[1] == "normal" and key[2] in ("stock", "career") and key[4] == track]
         stock = [r for key, r in races.items() if key[1] == "normal" and key[4] == track and key[2] == "stock"]
         target(f"{track}: winner time 100-150 s (stock, Normal)",
                f"{min(r['winner'] for r in stock):.0f}-{max(r['winner'] for r in stock):.0f}",
