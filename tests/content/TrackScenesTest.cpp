@@ -20,8 +20,8 @@ TEST_F(TrackScenesTest, ATrackSceneIsTheSharedRaceSceneWithItsOwnTrackAndSpeeds)
         int rookie, amateur, pro;
         int laps;
     };
-    for (const Case& c : {Case{"Japan", "japan", 470, 545, 590, 5}, Case{"Canada", "canada", 500, 580, 630, 5},
-                          Case{"USA", "usa", 540, 625, 680, 3}}) {
+    for (const Case& c : {Case{"Japan", "japan", 470, 545, 570, 5}, Case{"Canada", "canada", 500, 580, 630, 5},
+                          Case{"USA", "usa", 540, 625, 655, 3}}) {
         Log::clear();
         ASSERT_TRUE(engine->scenes().loadNow(c.scene));
         for (const LogEntry& e : Log::entries()) EXPECT_NE(e.level, LogLevel::Error) << c.scene << ": " << e.text;
