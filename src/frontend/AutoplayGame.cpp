@@ -211,7 +211,7 @@ private:
             float effect;  // the ten stages' gain, percent of race time
         };
         const Shelf shelves[] = {
-            {"engine", "UpgradeEngine", manager->engineMoneyTxt, &manager->engineUpgradeImg, 2.0f},
+            {"engine", "UpgradeEngine", manager->engineMoneyTxt, &manager->engineUpgradeImg, 7.0f},
             {"grip", "UpgradeGrip", manager->gripMoneyTxt, &manager->gripUpgradeImg, 0.3f},
             {"boost time", "UpgradeBoostTime", manager->boosterMoneyTxt, &manager->boostUpgradeImg, 0.5f},
             {"handling", "UpgradeHandling", manager->handlingMoneyTxt, &manager->handlingUpgradeImg, 5.0f},

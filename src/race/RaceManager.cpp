@@ -219,7 +219,14 @@ void RaceManager::InitTestMode() {
     if (!TestHumanPlayers.empty()) {
         GameObject& human = *TestHumanPlayers.front();
         if (auto* solid = human.GetComponent<SolidController>()) {
-            solid->EngineForce = CarTuning::Bounded("Engine", static_cast<float>(stats.Engine()), true);
+            // The steering's torque curve runs over the speeds up to FullThrottleVelocity, set for
+            // the car's own engine. An upgraded engine takes the car faster, and the curve is
+            // stretched with it (the ratio of the two stays the template's): otherwise every
+            // stage of top speed it bought would be spent in corners the car could no longer
+            // turn in, and ten stages made the car barely 2 % faster.
+            const float engineForce = CarTuning::Bounded("Engine", static_cast<float>(stats.Engine()), true);
+            if (solid->EngineForce > 0.0f) solid->FullThrottleVelocity *= engineForce / solid->EngineForce;
+            solid->EngineForce = engineForce;
             solid->CarGrip = CarTuning::Bounded("Grip", stats.Grip(), true);
             solid->SteeringSpeed = CarTuning::Bounded("Handling", static_cast<float>(stats.Handling()), true);
             solid->OffroadPenaltyFactor = CarTuning::Bounded("OffRoad", stats.OffRoad(), true);

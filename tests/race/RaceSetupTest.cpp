@@ -130,6 +130,9 @@ TEST_F(RaceSetupTest, TemplatesAreTunedFromTheProfileAndTheChampionshipsSpeedTab
         GameObject& player = carTemplate("RaceCar0");
         auto& solid = *player.GetComponent<SolidController>();
         EXPECT_EQ(solid.EngineForce, 1234.0f);
+        // The steering curve's speed range grows with the engine, from the template's 30 at its
+        // 1000, and from the same base in every race after the first.
+        EXPECT_NEAR(solid.FullThrottleVelocity, 30.0f * 1234.0f / 1000.0f, 1e-3f);
         EXPECT_EQ(solid.CarGrip, 3.5f);
         EXPECT_EQ(solid.SteeringSpeed, 2222.0f);
         EXPECT_EQ(solid.OffroadPenaltyFactor, 1.75f);
