@@ -49,6 +49,28 @@ TEST(Balance, TheAverageDriverTakesAPaidPlaceOnCanadaOnNormalNotOnHard) {
     EXPECT_LT(paidHard, paidNormal);
 }
 
+double playerSeconds(const nlohmann::json& race) {
+    for (const auto& car : race["cars"])
+        if (car["name"] == race["player"]) return car["race_seconds"].get<double>();
+    ADD_FAILURE() << "no player in " << race.dump();
+    return 0.0;
+}
+
+// The shop's engine is felt by both drivers: ten stages take a good share off a race on Brazil
+// (without the steering curve following the engine's top speed they took nothing from the
+// autopilot's race there and 5 % from the human-like driver's).
+TEST(Balance, TenEngineStagesMakeARaceFasterForBothDrivers) {
+    for (const std::string driver : {"autopilot", "human"}) {
+        double stock = 0.0, maxed = 0.0;
+        for (int seed : {1, 2, 3}) {
+            const std::string race = "--autoplay-race Brazil --driver " + driver + " --seed " + std::to_string(seed);
+            stock += playerSeconds(raceResult(race, "balance-engine-stock"));
+            maxed += playerSeconds(raceResult(race + " --upgrades engine=10", "balance-engine-maxed"));
+        }
+        EXPECT_LT(maxed, 0.94 * stock) << driver;
+    }
+}
+
 // Ten boost-time stages refill the gauge in 49 s instead of 64: a race of about two minutes has
 // room for one more boost.
 TEST(Balance, TenBoostTimeStagesGiveTheAutopilotAnotherBoost) {
