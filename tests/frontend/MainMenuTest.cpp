@@ -300,7 +300,9 @@ TEST_F(MainMenuTest, AnUnknownOrDamagedDifficultyShowsNormalAndIsKeptUntilAChoic
         click(row);
         EXPECT_EQ(get<Text>(row + "/Value").text, "Hard");
         EXPECT_EQ(store().Load<std::int32_t>(PlayerStats::difficultyKey), 2);
-        if (!c.bytes.empty()) EXPECT_EQ(readBytes(saveFolder / "Difficulty.corrupt"), c.bytes) << "kept aside";
+        if (!c.bytes.empty()) {
+            EXPECT_EQ(readBytes(saveFolder / "Difficulty.corrupt"), c.bytes) << "kept aside";
+        }
     }
 }
 
