@@ -48,6 +48,11 @@ void SolidController::fields(FieldVisitor& v) {
 
 // --- derived values -----------------------------------------------------------------------------
 
+std::uint32_t SolidController::GroundLayers(const Engine& engine) {
+    const int cars = engine.layers().NameToLayer("Actors");
+    return cars < 0 ? AllLayers : AllLayers & ~layerBit(cars);
+}
+
 bool SolidController::IsOffRoad() const { return _groundObject && _groundObject->CompareTag("OffRoad"); }
 
 float SolidController::NormalizedSpeed() const {
@@ -105,6 +110,7 @@ void SolidController::Start() {
         GameObject* mapping = engine().FindWithTag("InputManager");
         inputManager = mapping ? mapping->GetComponent<IPlayerRegistry>() : nullptr;
     }
+    _groundLayers = GroundLayers(engine());
     _startPosition = transform().position();
     _startRotation = transform().rotation();
 }
@@ -117,7 +123,7 @@ void SolidController::Update() {
 void SolidController::UpdateGroundSituation() {
     RaycastHit hit;
     bool grounded = physicsOf(engine()).Raycast(transform().position(), -transform().up(), GroundDistance, hit,
-                                                _noLayerMask, QueryTriggers::Ignore, &body());
+                                                _groundLayers, QueryTriggers::Ignore, &body());
     SetIsGrounded(grounded);
     _hit = grounded ? hit : RaycastHit{};
     _groundObject = grounded && hit.collider ? &hit.collider->gameObject() : nullptr;

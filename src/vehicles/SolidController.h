@@ -2,6 +2,7 @@
 // The physics of a car body. The car rides on SolidWheelBehaviour rays (springs that also carry
 // the engine force); this controller computes that engine force from the gas pedal, the gear and
 // the ground, and adds the sideways grip, the steering torques and the air steering itself.
+// Neither its ground probe nor the wheels take another car (the "Actors" layer) for ground.
 //
 // The ground under the car is probed once per rendered frame (Update); the physics steps in
 // between use the last probe. Within a fixed step this controller runs before the wheels, so they
@@ -63,6 +64,10 @@ public:
     virtual float SlideSpeed() const { return _slideSpeed; }
     virtual void SetSlideSpeed(float value) { _slideSpeed = value; }
 
+    // The layers a car drives on: all but the cars'. A car whose wheels found another car's roof
+    // drove it along as its road, and the two crawled on locked together for a minute or more.
+    static std::uint32_t GroundLayers(const Engine& engine);
+
     virtual bool IsOffRoad() const;
     virtual float NormalizedSpeed() const;
     virtual bool Forward() const;
@@ -97,7 +102,7 @@ protected:
     glm::vec3 _startPosition{0.0f};
     glm::quat _startRotation{1.0f, 0.0f, 0.0f, 0.0f};
     GameObject* _groundObject = nullptr;
-    std::uint32_t _noLayerMask = AllLayers;
+    std::uint32_t _groundLayers = AllLayers;
 
 private:
     Routine showAt(glm::vec3 position, glm::quat rotation);

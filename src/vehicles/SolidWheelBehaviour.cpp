@@ -43,6 +43,7 @@ void SolidWheelBehaviour::Start() {
     _rigidbody = &controller().rigidbody();
     _physics = &engine().requireSystem<Physics>("physics");
     _wheelDistance = controller().RestLength + controller().RadiusWheel;
+    _groundLayers = SolidController::GroundLayers(engine());
 }
 
 void SolidWheelBehaviour::FixedUpdate() {
@@ -53,7 +54,7 @@ void SolidWheelBehaviour::FixedUpdate() {
     glm::vec3 position = transform().position();
     glm::vec3 up = transform().up();
     _physicsHit = RaycastHit{};
-    if (!_physics->Raycast(position, -up, _wheelDistance, _physicsHit, _noLayerMask, QueryTriggers::Ignore, _rigidbody))
+    if (!_physics->Raycast(position, -up, _wheelDistance, _physicsHit, _groundLayers, QueryTriggers::Ignore, _rigidbody))
         return;
     _isGrounded = true;
     SpringPhysics(position, up);

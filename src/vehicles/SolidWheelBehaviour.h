@@ -52,7 +52,7 @@ protected:
     float _currentLength = 0.0f;
     float _springVelocity = 0.0f;
     float _wheelDistance = 0.0f;
-    std::uint32_t _noLayerMask = AllLayers;
+    std::uint32_t _groundLayers = AllLayers;
 
 private:
     SolidController& controller() const;
