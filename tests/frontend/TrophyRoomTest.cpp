@@ -4,7 +4,10 @@
 
 #include "support/FillingDisk.h"
 #include "support/GameFixture.h"
+#include "content/CarPaint.h"
 #include "frontend/TrophyRoom.h"
+#include "platform/scene/Resources.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "profile/PlayerStats.h"
@@ -190,6 +193,22 @@ TEST_F(TrophyRoomTest, ThePodiumShowsTheTopThreeAndTheTableEveryDriverWithConfet
     openRoom(Championship::Rookie, StandingsMap{{"Player", 30}, {"Ann", 20}});
     EXPECT_TRUE(shown("CarSecond"));
     EXPECT_FALSE(shown("CarThird"));
+}
+
+// The player raced the Buggy: whichever step the player takes shows its paint, and no other step
+// does.
+TEST_F(TrophyRoomTest, ThePlayersCarOnThePodiumWearsThePaintThePlayerRaced) {
+    for (int place : {0, 1, 2, 5}) {
+        SCOPED_TRACE(place);
+        openRoom(Championship::Rookie, withPlayerAt(place));
+        const GameObject* buggy = engine->resources().Load("vehicles/Buggy");
+        ASSERT_NE(buggy, nullptr);
+        const Color green = buggy->GetComponent<CarPaint>()->color;
+        for (int i = 0; i < 3; ++i) {
+            const Color shownPaint = get<Image>(std::string("Canvas/Podium/Car") + podiumNames[i]).color;
+            EXPECT_EQ(shownPaint == green, i == place) << podiumNames[i];
+        }
+    }
 }
 
 TEST_F(TrophyRoomTest, TheReturnButtonGoesBackThroughTheBootSceneToTheMainMenu) {
