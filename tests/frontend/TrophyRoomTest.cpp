@@ -189,6 +189,10 @@ TEST_F(TrophyRoomTest, ThePodiumShowsTheTopThreeAndTheTableEveryDriverWithConfet
         EXPECT_EQ(text("Canvas/Standings/Row8/Points"), "10");
         EXPECT_EQ(engine->Find("Canvas/Confetti") != nullptr, place < 3);
     }
+    // Painted before the podium and the table, so that no piece covers a name or points.
+    const std::size_t confetti = engine->FindIncludingInactive("Canvas/Confetti")->transform().GetSiblingIndex();
+    for (const char* covered : {"Canvas/Podium", "Canvas/Standings"})
+        EXPECT_LT(confetti, engine->Find(covered)->transform().GetSiblingIndex()) << covered;
     // Fewer drivers than steps: an empty step shows no car.
     openRoom(Championship::Rookie, StandingsMap{{"Player", 30}, {"Ann", 20}});
     EXPECT_TRUE(shown("CarSecond"));
