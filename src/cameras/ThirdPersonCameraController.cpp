@@ -67,7 +67,9 @@ void ThirdPersonCameraController::widenForScreen(float boost) {
         fov = std::max(fov, std::min(needed, MaximalFieldOfView));
     }
     _extraPitch = (fov - _fieldOfView) / 2 * std::clamp(WidenedViewLooksDown, 0.0f, 1.0f);
-    view.fieldOfView = std::min(fov + BoostFieldOfView * boost, std::max(fov, MaximalFieldOfView));
+    // On top of any widening for the screen, so that an upright phone, already at the widest
+    // view, still feels the boost.
+    view.fieldOfView = fov + BoostFieldOfView * boost;
 }
 
 void ThirdPersonCameraController::RefreshTargets() {

@@ -35,7 +35,8 @@ public:
     // The look point's shift with the steering stays within this share of the view's half width
     // (at the car's distance), so the car stays in a narrow view.
     float SteeringShiftInView = 0.85f;
-    // Degrees the view widens by while the car boosts, so the speed shows.
+    // Degrees the view widens by while the car boosts, so the speed shows; on top of the widening
+    // for a narrow screen.
     float BoostFieldOfView = 10.0f;
 
     glm::vec3 currentLateralOffset{0.0f};

@@ -149,7 +149,7 @@ TEST_F(CameraChase, InLateFrameModeTheCameraMovesOnlyLateInTheFrame) {
 }
 
 // While the boost pushes the view widens by BoostFieldOfView, eased in and out over
-// BoostEaseSeconds, and never beyond MaximalFieldOfView.
+// BoostEaseSeconds, also on an upright screen whose view is already at MaximalFieldOfView.
 TEST_F(CameraChase, TheViewWidensWhileTheCarBoostsAndNarrowsAfter) {
     BaseController& car = plainCar({0, 0, 0});
     auto& r = chase(&car);
@@ -165,10 +165,12 @@ TEST_F(CameraChase, TheViewWidensWhileTheCarBoostsAndNarrowsAfter) {
     EXPECT_NEAR(r.camera().fieldOfView, plain, 1e-3f);
 
     engine->runSeconds(car.boostCooldown);  // the first boost's later timers would end a new one
-    r.BoostFieldOfView = 200.0f;
+    engine->setScreenSize({1080, 2340});
+    engine->runFrames(5);
+    EXPECT_NEAR(r.camera().fieldOfView, r.MaximalFieldOfView, 1e-3f);
     car.BoostActionButtonDown(1.0f);
     engine->runSeconds(1.0);
-    EXPECT_NEAR(r.camera().fieldOfView, r.MaximalFieldOfView, 1e-3f);
+    EXPECT_NEAR(r.camera().fieldOfView, r.MaximalFieldOfView + r.BoostFieldOfView, 1e-3f);
 }
 
 }  // namespace
