@@ -43,6 +43,7 @@ void CameraController::fields(FieldVisitor& v) {
     v("FadeOutSeconds", FadeOutSeconds);
     v("FadeHoldSeconds", FadeHoldSeconds);
     v("FadeInSeconds", FadeInSeconds);
+    v("BoostEaseSeconds", BoostEaseSeconds);
 }
 
 void CameraController::Awake() {
@@ -191,6 +192,18 @@ CarSight CameraController::sightLine(const Transform& car, const glm::vec3& targ
             return CarSight::BehindSurface;
     }
     return scenery().firstHit(target, -direction, length, true) ? CarSight::BehindScenery : CarSight::Shown;
+}
+
+}  // namespace dirtline
+
+namespace dirtline {
+
+float CameraController::boostShare(const Transform* car, float dt) {
+    const auto* controller = car ? car->gameObject().GetComponent<BaseController>() : nullptr;
+    const float wanted = controller && controller->boostPushing() ? 1.0f : 0.0f;
+    const float step = BoostEaseSeconds > 0.0f ? dt / BoostEaseSeconds : 1.0f;
+    _boostShare = wanted > _boostShare ? std::min(wanted, _boostShare + step) : std::max(wanted, _boostShare - step);
+    return _boostShare;
 }
 
 }  // namespace dirtline

@@ -47,6 +47,9 @@ public:
     float FadeOutSeconds = 0.25f;
     float FadeHoldSeconds = 0.15f;   // black after the respawn, while the view catches up
     float FadeInSeconds = 0.4f;
+    // A boost of the followed car eases the view into its boost look (wider, or pulled out) over
+    // this time, and back out once the boost is over.
+    float BoostEaseSeconds = 0.3f;
 
     void fields(FieldVisitor& v) override;
 
@@ -92,6 +95,9 @@ protected:
     // Called in the update after the followed car was put back on the track, while the screen is
     // black: the rig jumps to it instead of gliding over.
     virtual void OnTargetRespawned() {}
+    // How far the view is into its boost look, 0 to 1, following `car`'s boost; call once per
+    // update.
+    float boostShare(const Transform* car, float dt);
 
     Camera* _camera = nullptr;
 
@@ -103,6 +109,7 @@ private:
     const TrackBuilder* _track = nullptr;
     Image* _fadeImage = nullptr;
     float _fadeAlpha = 0.0f;
+    float _boostShare = 0.0f;
     float _fadeHold = 0.0f;
     const Transform* _watched = nullptr;
     float _lastHeight = 0.0f;

@@ -28,6 +28,7 @@ void IsometricCameraController::fields(FieldVisitor& v) {
     v("MinimalHalfWidth", MinimalHalfWidth);
     v("FadedAlpha", FadedAlpha);
     v("FadeSeconds", FadeSeconds);
+    v("BoostPullOut", BoostPullOut);
     v("_singleTarget", _singleTarget);  // visited so that the engine clears it with its car
 }
 
@@ -40,6 +41,7 @@ void IsometricCameraController::CameraUpdate() {
         _moveVelocityReference = glm::vec3(0.0f);
     }
     _snap = false;
+    _boost = boostShare(car, dt);
     EvaluatePosition();
     EvaluateSize();
     if (car) {
@@ -134,6 +136,7 @@ void IsometricCameraController::EvaluateSize() {
                        : EvaluateNewSize();
     Camera& view = camera();
     if (view.aspect() > 0.0f) wanted = std::max(wanted, MinimalHalfWidth / view.aspect());
+    wanted *= 1.0f + BoostPullOut * _boost;
     view.orthographicSize = smoothDamp(view.orthographicSize, wanted, _zoomDampSpeed, CorrectDampTime(), deltaTime());
 }
 

@@ -32,6 +32,8 @@ public:
     // fades to FadedAlpha over FadeSeconds, and back once clear.
     float FadedAlpha = 0.2f;
     float FadeSeconds = 0.25f;
+    // While the player's car boosts the view pulls out by this share of its size.
+    float BoostPullOut = 0.12f;
 
     void fields(FieldVisitor& v) override;
 
@@ -64,6 +66,7 @@ private:
     void fadeScenery(const Transform& car, float dt);
 
     glm::vec3 _lastCarPosition{0.0f};
+    float _boost = 0.0f;  // how far into the boost's pull-out, 0 to 1
     bool _snap = false;
     // The existing cars of the human list, and of the AI list when there is no human entry or
     // FollowBotPlayers is on.

@@ -26,6 +26,7 @@ void ThirdPersonCameraController::fields(FieldVisitor& v) {
     v("MaximalFieldOfView", MaximalFieldOfView);
     v("WidenedViewLooksDown", WidenedViewLooksDown);
     v("SteeringShiftInView", SteeringShiftInView);
+    v("BoostFieldOfView", BoostFieldOfView);
     // Visited so that the engine clears them when the car is destroyed.
     v("_target", _target);
     v("_baseController", _baseController);
@@ -56,7 +57,7 @@ glm::vec3 ThirdPersonCameraController::clearView(const Transform& car, glm::vec3
     return position;
 }
 
-void ThirdPersonCameraController::widenForScreen() {
+void ThirdPersonCameraController::widenForScreen(float boost) {
     Camera& view = camera();
     const float aspect = view.aspect();
     float fov = _fieldOfView;
@@ -65,8 +66,10 @@ void ThirdPersonCameraController::widenForScreen() {
         const float needed = glm::degrees(2 * std::atan(wantedHalfWidth / aspect));
         fov = std::max(fov, std::min(needed, MaximalFieldOfView));
     }
-    view.fieldOfView = fov;
     _extraPitch = (fov - _fieldOfView) / 2 * std::clamp(WidenedViewLooksDown, 0.0f, 1.0f);
+    // On top of any widening for the screen, so that an upright phone, already at the widest
+    // view, still feels the boost.
+    view.fieldOfView = fov + BoostFieldOfView * boost;
 }
 
 void ThirdPersonCameraController::RefreshTargets() {
@@ -100,7 +103,7 @@ void ThirdPersonCameraController::CameraUpdate() {
     // bottom of the view.
     const float wanted = glm::distance(smoothed, car.position());
     const float closeIn = wanted > 1e-4f ? std::clamp(glm::distance(cleared, car.position()) / wanted, 0.0f, 1.0f) : 1.0f;
-    widenForScreen();
+    widenForScreen(boostShare(_target, dt));
 
     // A car without a controller is followed as if it drove straight.
     float steering = _baseController ? _baseController->CurrentSteeringAmount() : 0.0f;

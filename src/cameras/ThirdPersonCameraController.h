@@ -35,6 +35,9 @@ public:
     // The look point's shift with the steering stays within this share of the view's half width
     // (at the car's distance), so the car stays in a narrow view.
     float SteeringShiftInView = 0.85f;
+    // Degrees the view widens by while the car boosts, so the speed shows; on top of the widening
+    // for a narrow screen.
+    float BoostFieldOfView = 10.0f;
 
     glm::vec3 currentLateralOffset{0.0f};
 
@@ -64,7 +67,7 @@ protected:
 private:
     // Keeps the camera's view of the car clear and the camera above the ground and the water.
     glm::vec3 clearView(const Transform& car, glm::vec3 position);
-    void widenForScreen();
+    void widenForScreen(float boost);
 
     glm::vec3 _lookPoint{0.0f};
     float _fieldOfView = 60.0f;  // the camera's own, for screens wide enough

@@ -47,7 +47,7 @@ constexpr float topCornerSpeed = 40.0f;
 constexpr float straightLift = 8.0f;    // degrees
 constexpr float minCornerSpeed = 12.0f;
 constexpr float straightTurn = 20.0f;    // the line ahead turns less than this ...
-constexpr float boostDistance = 60.0f;   // ... over this far: a straight to boost on
+constexpr float boostDistance = 80.0f;   // ... over this far, what a boost covers: a straight to boost on
 
 }  // namespace
 

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include "content/CarPaint.h"
 #include "frontend/MenuSupport.h"
 #include "platform/app/Engine.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/scene/Resources.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/core/Log.h"
 #include "profile/SaveGroup.h"
@@ -27,6 +30,7 @@ void TrophyRoom::fields(FieldVisitor& v) {
     v("standingsNames", standingsNames);
     v("standingsPoints", standingsPoints);
     v("confetti", confetti);
+    v("playerCar", playerCar);
 }
 
 void TrophyRoom::operations(OperationTable& ops) { ops.add("ReturnToMenu", this, &TrophyRoom::ReturnToMenu); }
@@ -35,6 +39,14 @@ void TrophyRoom::Start() {
     const int finalPos = FinalPosition();
     ShowFinalStandings(finalPos);
     EnableTrophies(finalPos);
+}
+
+std::optional<Color> TrophyRoom::playerPaint() const {
+    if (playerCar.empty()) return std::nullopt;
+    const GameObject* car = engine().resources().Load("vehicles/" + playerCar);
+    const auto* paint = car ? car->GetComponent<CarPaint>() : nullptr;
+    if (!paint) return std::nullopt;
+    return paint->color;
 }
 
 void TrophyRoom::ShowFinalStandings(int finalPos) {
@@ -49,6 +61,9 @@ void TrophyRoom::ShowFinalStandings(int finalPos) {
         const std::string points = std::to_string(ranking[i].second);
         setText(podiumNames, i, ranking[i].first);
         setText(podiumPoints, i, points);
+        if (i < podiumCars.size() && podiumCars[i] && ranking[i].first == profile().Name_())
+            if (auto* image = podiumCars[i]->GetComponent<Image>())
+                if (std::optional<Color> paint = playerPaint()) image->color = *paint;
         setText(standingsNames, i, ranking[i].first);
         setText(standingsPoints, i, points);
     }

@@ -10,7 +10,10 @@
 //
 // So that the room reads as one, it can also show (all optional scene references) the top three
 // drivers' cars on the podium steps with their names and points, the whole final standings, and
-// confetti when the player made the podium. It reads the standings before they are reset.
+// confetti when the player made the podium. It reads the standings before they are reset. The
+// player's car on a step wears the paint of playerCar, the car the player races; the opponents
+// race a different car each race, so their steps keep the colours the scene gives them.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +40,7 @@ public:
     std::vector<Text*> standingsNames;  // the final table, leader first
     std::vector<Text*> standingsPoints;
     GameObject* confetti = nullptr;
+    std::string playerCar;  // a template under vehicles/, with a CarPaint
 
     void fields(FieldVisitor& v) override;
     void operations(OperationTable& ops) override;
@@ -49,6 +53,8 @@ public:
 
 private:
     void ShowFinalStandings(int finalPos);
+    // The paint of playerCar, or nothing without one.
+    std::optional<Color> playerPaint() const;
 };
 
 }  // namespace dirtline

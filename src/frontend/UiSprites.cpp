@@ -116,6 +116,12 @@ Color trophy(glm::vec2 p) {
 
 Color circle(glm::vec2 p) { return glm::length(p - glm::vec2(0.5f)) <= 0.5f ? Color(1.0f) : Color(0.0f); }
 
+// A circle's rim, a tenth of its width thick: a halo round a round button.
+Color ring(glm::vec2 p) {
+    float r = glm::length(p - glm::vec2(0.5f));
+    return r <= 0.5f && r >= 0.4f ? Color(1.0f) : Color(0.0f);
+}
+
 }  // namespace
 
 void addUiSprites(SpriteLibrary& sprites) {
@@ -123,6 +129,7 @@ void addUiSprites(SpriteLibrary& sprites) {
         if (name == "padlock") return draw(padlock);
         if (name == "gear") return draw(gear);
         if (name == "circle") return draw(circle);
+        if (name == "ring") return draw(ring);
         if (name == "stage-bought") return draw(checkedStage);
         if (name == "buggy") return draw(buggy);
         if (name == "trophy") return draw(trophy);

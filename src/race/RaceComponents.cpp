@@ -1,6 +1,7 @@
 #include "race/RaceComponents.h"
 
 #include "platform/scene/ComponentRegistry.h"
+#include "race/BoostButtonLook.h"
 #include "race/DeathGround.h"
 #include "race/Level1Track1.h"
 #include "race/LocalLobbyManager.h"
@@ -23,6 +24,7 @@ void registerRaceComponents(ComponentRegistry& r) {
     r.add<RaceHud>();
     r.add<ResultsTable>();
     r.add<RacePause>();
+    r.add<BoostButtonLook>();
 }
 
 }  // namespace dirtline

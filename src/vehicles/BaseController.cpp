@@ -5,6 +5,7 @@
 #include "platform/app/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/ParticleSystem.h"
 #include "vehicles/BoostPlayer.h"
 #include "vehicles/IAutoDriver.h"
 #include "vehicles/IPlayerRegistry.h"
@@ -14,6 +15,7 @@ namespace dirtline {
 
 void BaseController::fields(FieldVisitor& v) {
     v("BoostForce", BoostForce);
+    v("ButtonBoostForce", ButtonBoostForce);
     v("RigidBodyDragInLoop", RigidBodyDragInLoop);
     v("SteeringSpeed", SteeringSpeed);
     v("AutoForward", AutoForward);
@@ -52,6 +54,7 @@ void BaseController::VerticalPosition(float value) { SetCurrentGasPedalAmount(va
 void BaseController::AccelButtonDown() { SetCurrentGasPedalAmount(1.0f); }
 void BaseController::BoostActionButtonDown(float) {
     SetIsOnSpeedBoost(true);
+    _buttonBoost = true;
     ++_boostsUsed;
 }
 
@@ -139,12 +142,25 @@ void BaseController::OnDestroy() {
 }
 
 void BaseController::FixedUpdate() {
-    if (drivenByAI()) return;
-    if (!IsOnSpeedBoost() || !hasCooldown) return;
-    for (GameObject* effect : boostParticles)
-        if (effect) effect->SetActive(true);
-    body().AddForce(transform().forward() * BoostForce, ForceMode::Force);
+    const bool push = !drivenByAI() && IsOnSpeedBoost() && hasCooldown;
+    if (push != _boostPushing) playBoostEffects(push);
+    _boostPushing = push;
+    if (!push) return;
+    body().AddForce(transform().forward() * (_buttonBoost ? ButtonBoostForce : BoostForce), ForceMode::Force);
     StartCoroutine(boostTimer());
+}
+
+void BaseController::playBoostEffects(bool on) {
+    for (GameObject* effect : boostParticles) {
+        if (!effect) continue;
+        if (on) effect->SetActive(true);
+        std::vector<ParticleSystem*> systems;
+        effect->GetComponentsInChildren(systems, true);
+        for (ParticleSystem* particles : systems) {
+            if (on) particles->Play();
+            else particles->Stop();
+        }
+    }
 }
 
 Routine BaseController::boostTimer() {
@@ -154,6 +170,7 @@ Routine BaseController::boostTimer() {
     // pushes in exactly 100 steps.
     while (time.fixedTime + time.fixedDeltaTime < end - 1e-6) co_await NextFixedStep{};
     SetIsOnSpeedBoost(false);
+    _buttonBoost = false;
     hasCooldown = true;
 }
 
@@ -224,9 +241,11 @@ void BaseController::OnTriggerStay(Collider& other) {
     if (other.CompareTag("SpeedBoost")) {
         body().AddForce(transform().forward() * BoostForce, ForceMode::Impulse);
         SetIsOnSpeedBoost(true);
+        _buttonBoost = false;
     } else if (other.CompareTag("JumpBoost")) {
         body().AddForce(transform().up() * BoostForce, ForceMode::Impulse);
         SetIsOnSpeedBoost(true);
+        _buttonBoost = false;
     } else if (other.CompareTag("LoopZone")) {
         body().setDrag(RigidBodyDragInLoop);
     }

@@ -9,7 +9,9 @@
 // The player's car (one whose VehicleAI is not Active) listens to the boost button's class-wide
 // notifications while it is enabled. A boost pushes the car in every physics step until a boost
 // timer runs out; each pushed step starts a timer of its own, so the timers of one boost keep
-// ending boosts for another boostCooldown seconds after the first one ran out.
+// ending boosts for another boostCooldown seconds after the first one ran out. The button's boost
+// pushes with ButtonBoostForce, a boost zone's flag with BoostForce, so that the button can be
+// tuned without changing the pads. The boost effects play exactly while the boost pushes.
 #include <optional>
 #include <vector>
 
@@ -31,12 +33,14 @@ public:
     enum class Zones { SpeedBoost = 0, JumpBoost = 1, LoopZone = 2 };
 
     // Scene settings.
-    float BoostForce = 1.0f;           // boost force and the zones' impulses
+    float BoostForce = 1.0f;           // the zones' impulses and the push after a speed zone
+    float ButtonBoostForce = 1.0f;     // the push of the boost button's boost
     float RigidBodyDragInLoop = 1.0f;  // the body's drag inside a loop zone
     float SteeringSpeed = 100.0f;
     bool AutoForward = false;          // the player's car drives on while playing
     bool hasCooldown = true;           // the boost may push; set again by every boost timer
-    // Effects played during a boost: objects (particle effects) made active while it lasts.
+    // Effects of a boost: objects made active, and their particle effects played, while it
+    // pushes; the particle effects stop when it ends.
     std::vector<GameObject*> boostParticles;
 
     // Length of one boost, in seconds of game time; the same for every car.
@@ -111,6 +115,8 @@ public:
     // The race clock of this car, in seconds of game time from its first EnableControls (GO).
     // Laps are timed at the checkpoint crossing that completes them.
     int boostsUsed() const { return _boostsUsed; }
+    // The boost pushed the car in the last physics step; what the cameras and effects follow.
+    bool boostPushing() const { return _boostPushing; }
     std::optional<float> bestLapSeconds() const { return _bestLap; }
     // Of the lap under way; 0 before the start, and the last lap's time once the car finished.
     float currentLapSeconds() const;
@@ -147,6 +153,7 @@ protected:
 
 private:
     Routine boostTimer();
+    void playBoostEffects(bool on);
     // Game time now: the fixed step's during fixed updates and trigger events, else the frame's.
     double clock() const;
     void timeLap();
@@ -158,6 +165,8 @@ private:
     bool _isGrounded = false;
     bool _isOnSpeedBoost = false;
     int _boostsUsed = 0;
+    bool _buttonBoost = false;   // the running boost came from the button, not a zone
+    bool _boostPushing = false;
     std::optional<double> _raceStart;
     double _lapStart = 0.0;
     std::optional<float> _lastLap;

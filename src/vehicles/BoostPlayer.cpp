@@ -36,10 +36,17 @@ void BoostPlayer::Update() {
 }
 
 void BoostPlayer::BoostBtn() {
-    if (OnBoostClicked.empty() || gauge().value() < 1.0f) return;
+    if (OnBoostClicked.empty()) return;
+    if (gauge().value() < 1.0f) {
+        Refused.Invoke();
+        return;
+    }
     gauge().setValue(0.0f);
     refillSlider = true;
     OnBoostClicked.Invoke(gauge().value());
+    Boosted.Invoke();
 }
+
+float BoostPlayer::charge() const { return std::clamp(gauge().value(), 0.0f, 1.0f); }
 
 }  // namespace dirtline

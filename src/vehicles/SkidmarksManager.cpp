@@ -26,6 +26,7 @@ void SkidmarksManager::fields(FieldVisitor& v) {
     v("MaxMarksNumber", MaxMarksNumber);
     v("MarkWidth", MarkWidth);
     v("GroundDistance", GroundDistance);
+    v("MarkColor", MarkColor);
 }
 
 void SkidmarksManager::Start() { allocate(); }
@@ -123,7 +124,7 @@ void SkidmarksManager::handOver() {
     m.colors.resize(_colorsArray.size());
     for (std::size_t i = 0; i < _colorsArray.size(); ++i) {
         const Color32& c = _colorsArray[i];
-        m.colors[i] = Color(c[0], c[1], c[2], c[3]) / 255.0f;
+        m.colors[i] = Color(MarkColor.r, MarkColor.g, MarkColor.b, MarkColor.a * static_cast<float>(c[3]) / 255.0f);
     }
     m.uv = _uvsArray;
     if (!_firstInitializationOfBoundsDone) {

@@ -40,6 +40,8 @@ public:
     int MaxMarksNumber = 1024;
     float MarkWidth = 0.2f;        // half-width: each edge lies this far from the centre line
     float GroundDistance = 0.02f;  // lift along the ground normal
+    // The marks' colour; a section's intensity scales its opacity, up to this colour's alpha.
+    Color MarkColor{0.0f, 0.0f, 0.0f, 1.0f};
     static constexpr float DistanceBetweenMarks = 0.5f;
 
     void fields(FieldVisitor& v) override;

@@ -148,5 +148,30 @@ TEST_F(CameraChase, InLateFrameModeTheCameraMovesOnlyLateInTheFrame) {
     expectNear(probe->seen[1], afterFirstFrame, 1e-6f);
 }
 
+// While the boost pushes the view widens by BoostFieldOfView, eased in and out over
+// BoostEaseSeconds, also on an upright screen whose view is already at MaximalFieldOfView.
+TEST_F(CameraChase, TheViewWidensWhileTheCarBoostsAndNarrowsAfter) {
+    BaseController& car = plainCar({0, 0, 0});
+    auto& r = chase(&car);
+    engine->runFrames(5);
+    const float plain = r.camera().fieldOfView;
+    car.BoostActionButtonDown(1.0f);
+    engine->runSeconds(r.BoostEaseSeconds / 2);
+    EXPECT_GT(r.camera().fieldOfView, plain);
+    EXPECT_LT(r.camera().fieldOfView, plain + r.BoostFieldOfView);
+    engine->runSeconds(1.0);
+    EXPECT_NEAR(r.camera().fieldOfView, plain + r.BoostFieldOfView, 1e-3f);
+    engine->runSeconds(car.boostCooldown + r.BoostEaseSeconds);
+    EXPECT_NEAR(r.camera().fieldOfView, plain, 1e-3f);
+
+    engine->runSeconds(car.boostCooldown);  // the first boost's later timers would end a new one
+    engine->setScreenSize({1080, 2340});
+    engine->runFrames(5);
+    EXPECT_NEAR(r.camera().fieldOfView, r.MaximalFieldOfView, 1e-3f);
+    car.BoostActionButtonDown(1.0f);
+    engine->runSeconds(1.0);
+    EXPECT_NEAR(r.camera().fieldOfView, r.MaximalFieldOfView + r.BoostFieldOfView, 1e-3f);
+}
+
 }  // namespace
 }  // namespace dirtline::test

@@ -132,5 +132,18 @@ TEST_F(CameraIsometric, ADestroyedCarDropsOutOfTheFraming) {
     expectNear(r.cameraTargetPosition(), {-4, 0, 0});
 }
 
+TEST_F(CameraIsometric, TheViewPullsOutWhileThePlayersCarBoosts) {
+    BaseController& car = plainCar({0, 0, 0});
+    auto& r = isometric({&car}, {});
+    engine->runFrames(600);
+    const float plain = r.camera().orthographicSize;
+    car.BoostActionButtonDown(1.0f);
+    engine->runSeconds(car.boostCooldown);  // eased in, and the size smoothed toward it
+    EXPECT_GT(r.camera().orthographicSize, plain * (1.0f + r.BoostPullOut * 0.5f));
+    EXPECT_LE(r.camera().orthographicSize, plain * (1.0f + r.BoostPullOut) + 1e-3f);
+    engine->runFrames(600);
+    EXPECT_NEAR(r.camera().orthographicSize, plain, 1e-2f);
+}
+
 }  // namespace
 }  // namespace dirtline::test

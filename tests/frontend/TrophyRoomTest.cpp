@@ -4,7 +4,10 @@
 
 #include "support/FillingDisk.h"
 #include "support/GameFixture.h"
+#include "content/CarPaint.h"
 #include "frontend/TrophyRoom.h"
+#include "platform/scene/Resources.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "profile/PlayerStats.h"
@@ -186,10 +189,30 @@ TEST_F(TrophyRoomTest, ThePodiumShowsTheTopThreeAndTheTableEveryDriverWithConfet
         EXPECT_EQ(text("Canvas/Standings/Row8/Points"), "10");
         EXPECT_EQ(engine->Find("Canvas/Confetti") != nullptr, place < 3);
     }
+    // Painted before the podium and the table, so that no piece covers a name or points.
+    const std::size_t confetti = engine->FindIncludingInactive("Canvas/Confetti")->transform().GetSiblingIndex();
+    for (const char* covered : {"Canvas/Podium", "Canvas/Standings"})
+        EXPECT_LT(confetti, engine->Find(covered)->transform().GetSiblingIndex()) << covered;
     // Fewer drivers than steps: an empty step shows no car.
     openRoom(Championship::Rookie, StandingsMap{{"Player", 30}, {"Ann", 20}});
     EXPECT_TRUE(shown("CarSecond"));
     EXPECT_FALSE(shown("CarThird"));
+}
+
+// The player raced the Buggy: whichever step the player takes shows its paint, and no other step
+// does.
+TEST_F(TrophyRoomTest, ThePlayersCarOnThePodiumWearsThePaintThePlayerRaced) {
+    for (int place : {0, 1, 2, 5}) {
+        SCOPED_TRACE(place);
+        openRoom(Championship::Rookie, withPlayerAt(place));
+        const GameObject* buggy = engine->resources().Load("vehicles/Buggy");
+        ASSERT_NE(buggy, nullptr);
+        const Color green = buggy->GetComponent<CarPaint>()->color;
+        for (int i = 0; i < 3; ++i) {
+            const Color shownPaint = get<Image>(std::string("Canvas/Podium/Car") + podiumNames[i]).color;
+            EXPECT_EQ(shownPaint == green, i == place) << podiumNames[i];
+        }
+    }
 }
 
 TEST_F(TrophyRoomTest, TheReturnButtonGoesBackThroughTheBootSceneToTheMainMenu) {

@@ -17,6 +17,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "profile/PlayerStats.h"
+#include "race/BoostButtonLook.h"
 #include "race/RaceHud.h"
 #include "race/RaceManager.h"
 #include "race/RacePause.h"
@@ -159,6 +160,45 @@ TEST_F(RaceScreen, ATouchOnTheBoostButtonRightAfterGoBoosts) {
     click("Canvas/Boost");
     EXPECT_TRUE(player().IsOnSpeedBoost());
     EXPECT_EQ(player().boostsUsed(), 1);
+}
+
+// The button is the gauge: bright with a halo when full, dimmed and filling after a boost, and an
+// early tap says "not yet" aloud and on the button without boosting.
+TEST_F(RaceScreen, TheBoostButtonShowsItsGaugeAndSaysNotYetOnAnEarlyTap) {
+    enter();
+    untilGo();
+    auto sounding = [&](const std::string& clip) {
+        for (GameObject* o : engine->rootObjects())
+            if (auto* source = o->GetComponent<AudioSource>(); source && o->name() == "TempAudio" && source->clip == clip &&
+                                                               source->isPlaying())
+                return true;
+        return false;
+    };
+    const BoostButtonLook& look = *object("Canvas/Boost").GetComponent<BoostButtonLook>();
+    const Image& face = *object("Canvas/Boost").GetComponent<Image>();
+    auto label = [&] { return object("Canvas/Boost/Label").GetComponent<Text>()->text; };
+    EXPECT_EQ(face.color, look.ReadyColor);
+    EXPECT_TRUE(object("Canvas/Boost/Halo").activeSelf());
+    EXPECT_FALSE(object("Canvas/Boost/Fill").activeSelf());
+
+    click("Canvas/Boost");
+    EXPECT_EQ(player().boostsUsed(), 1);
+    EXPECT_TRUE(sounding("boost"));
+    engine->runSeconds(10);
+    const Image& fill = *object("Canvas/Boost/Fill").GetComponent<Image>();
+    EXPECT_EQ(face.color, look.RefillColor);
+    EXPECT_FALSE(object("Canvas/Boost/Halo").activeSelf());
+    ASSERT_TRUE(fill.gameObject().activeSelf());
+    EXPECT_NEAR(fill.fillAmount(), 10.0f / PlayerStats::Instance->BoostTime(), 0.01f);
+
+    click("Canvas/Boost");
+    EXPECT_EQ(player().boostsUsed(), 1);
+    EXPECT_TRUE(sounding("denied"));
+    EXPECT_EQ(label(), "NOT YET");
+    EXPECT_NE(face.color, look.RefillColor);  // flashed
+    engine->runSeconds(look.DeniedSeconds + 0.1);
+    EXPECT_EQ(label(), "BOOST");
+    EXPECT_EQ(face.color, look.RefillColor);
 }
 
 TEST_F(RaceScreen, APausedRaceEndsExactlyAsTheSameRaceWithoutAPause) {

@@ -102,7 +102,7 @@ TEST_F(GameScreens, TheRaceScreenKeepsItsControlsApartOnEveryScreen) {
         engine->setScreenSize(screen);
         engine->frame();
         std::vector<std::string> shown{"Canvas/Lights", "Canvas/LapPanel", "Canvas/PositionPanel", "Canvas/TimesPanel",
-                                       "Canvas/SpeedPanel", "Canvas/Boost/Gauge"};
+                                       "Canvas/SpeedPanel"};
         shown.insert(shown.end(), touch.begin(), touch.end());
         shown.insert(shown.end(), buttons.begin(), buttons.end());
         expectApartAndOnScreen(shown, screen);
@@ -184,21 +184,26 @@ TEST_F(PaintedScreens, TheNamePanelCoversTheMenuOnTheFirstLaunch) {
         << "the placeholder text";
 }
 
-TEST_F(PaintedScreens, TheBoostGaugeFillsToItsValue) {
+// The gauge is the BOOST button: dim with a bright fill up to the gauge while it refills, all
+// bright once full.
+TEST_F(PaintedScreens, TheBoostButtonFillsFromTheBottomToItsGauge) {
     raceScreen();
     Slider& gauge = get<Slider>("Canvas/Boost/Gauge");
-    Rect r = rectOf("Canvas/Boost/Gauge");
-    auto filledAt = [&](float t) {
-        glm::ivec4 p = surface.pixel(int(r.min.x + r.width() * t), int(r.center().y));
-        return p.r > 200 && p.g > 150;
+    Rect r = rectOf("Canvas/Boost");
+    auto brightAt = [&](float up) {
+        glm::ivec4 p = surface.pixel(int(r.center().x + r.width() * 0.3f), int(r.min.y + r.height() * up));
+        return p.r > 200 && p.g > 90;
     };
     gauge.setValue(0.5f);
+    engine->frame();  // the button reads its gauge
     paint();
-    EXPECT_TRUE(filledAt(0.3f));
-    EXPECT_FALSE(filledAt(0.7f));
+    EXPECT_TRUE(brightAt(0.3f));
+    EXPECT_FALSE(brightAt(0.7f));
     gauge.setValue(1.0f);
+    engine->frame();
     paint();
-    EXPECT_TRUE(filledAt(0.9f));
+    EXPECT_TRUE(brightAt(0.3f));
+    EXPECT_TRUE(brightAt(0.7f));
 }
 
 }  // namespace

@@ -148,6 +148,47 @@ TEST_F(ScreenLayout, EveryMenuScreenFitsEverySize) {
     for (const Screen& screen : menuScreens) check(screen);
 }
 
+// Upright, a panel under the tabs is as tall as what it holds: no band of empty panel below its
+// last row (nor above its first).
+TEST_F(ScreenLayout, UprightTheShopAndStandingsPanelsHugTheirRows) {
+    championship("RookieButton");
+    for (const char* panelPath : {"Canvas/StandingsPanel", "Canvas/ShopPanel"}) {
+        for (glm::vec2 size : {glm::vec2(1080, 2340), glm::vec2(720, 1280)}) {
+            SCOPED_TRACE(std::string(panelPath) + " at " + describe(size));
+            engine->setScreenSize(size);
+            settle();
+            GameObject& panel = *engine->FindIncludingInactive(panelPath);
+            const Rect outer = panel.GetComponent<RectTransform>()->screenRect();
+            Rect rows{outer.max, outer.min};
+            for (Transform* child : panel.transform().children())
+                if (auto* r = child->gameObject().GetComponent<RectTransform>(); r && child->gameObject().activeSelf()) {
+                    const Rect c = r->screenRect();
+                    rows = Rect{glm::min(rows.min, c.min), glm::max(rows.max, c.max)};
+                }
+            EXPECT_GE(rows.min.y, outer.min.y);
+            EXPECT_LE(rows.max.y, outer.max.y);
+            EXPECT_LT(outer.height() - rows.height(), 0.12f * outer.height());
+        }
+    }
+}
+
+// The championship labels sit in the middle of their buttons, clear of the padlocks.
+TEST_F(ScreenLayout, TheChampionshipLabelsAreCentredAndClearOfThePadlocks) {
+    withName();
+    boot();
+    for (glm::vec2 size : sizes) {
+        engine->setScreenSize(size);
+        settle();
+        for (const std::string button : {"RookieButton", "AmateurButton", "ProButton"}) {
+            SCOPED_TRACE(button + " at " + describe(size));
+            const std::string path = "Canvas/MainButtons/PlayButtons/" + button;
+            auto rect = [&](const std::string& p) { return engine->FindIncludingInactive(p)->GetComponent<RectTransform>()->screenRect(); };
+            EXPECT_NEAR(rect(path + "/Label").center().x, rect(path).center().x, 1.0f);
+            if (engine->FindIncludingInactive(path + "/Lock")) EXPECT_LE(rect(path + "/Label").max.x, rect(path + "/Lock").min.x);
+        }
+    }
+}
+
 TEST_F(ScreenLayout, EveryRaceScreenFitsEverySize) {
     for (const Screen& screen : raceScreens) check(screen);
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/render/ParticleSystem.h"
 #include "platform/ui/Slider.h"
 #include "profile/PlayerStats.h"
 #include "vehicles/BoostPlayer.h"
@@ -15,25 +16,32 @@ class BoostTest : public VehicleScene {
 protected:
     BoostTest() : VehicleScene("boost") {}
 
-    // A floating player's car, mass 2, BoostForce 10: a pushed step adds 10 × 0.02 ÷ 2 = 0.1.
+    // A floating player's car, mass 2, BoostForce 10: a step pushed by a zone's flag adds
+    // 10 × 0.02 ÷ 2 = 0.1, and one pushed by the button's boost (ButtonBoostForce 20) 0.2. The
+    // boost effect is an object with a particle effect on a child.
     BaseController& floatingPlayer(int aiActive = 0) {
         GameObject& effect = engine->CreateGameObject("BoostEffect");
         effect.SetActive(false);
+        GameObject& flame = engine->CreateGameObject("Flame");
+        flame.transform().SetParent(&effect.transform());
+        flame.AddComponent<ParticleSystem>()->playOnAwake = false;
         return car({.mass = 2.0f, .solid = false, .aiActive = aiActive, .tune = [&effect](BaseController& c) {
                         c.BoostForce = 10.0f;
+                        c.ButtonBoostForce = 20.0f;
                         c.boostParticles = {&effect};
                     }});
     }
     GameObject* effect() { return engine->FindIncludingInactive("BoostEffect"); }
+    bool flamePlays() { return engine->FindIncludingInactive("BoostEffect/Flame")->GetComponent<ParticleSystem>()->isPlaying(); }
 
-    // Runs the frames; returns in how many of them the boost pushed.
-    int pushedSteps(BaseController& car, int frames) {
+    // Runs the frames; returns in how many of them the boost pushed, each by `push`.
+    int pushedSteps(BaseController& car, int frames, float push = 0.1f) {
         Rigidbody& body = *car.gameObject().GetComponent<Rigidbody>();
         int pushed = 0;
         for (int i = 0; i < frames; ++i) {
             float dv = stepVelocityChange(body).z;
             if (dv > 0.05f) {
-                EXPECT_NEAR(dv, 0.1f, 1e-4f);
+                EXPECT_NEAR(dv, push, 1e-4f);
                 ++pushed;
             }
         }
@@ -45,10 +53,14 @@ TEST_F(BoostTest, OneBoostPushesForTwoSecondsAndItsTimersEndBoostsForTwoMore) {
     BaseController& car = floatingPlayer();
     engine->frame();
     car.BoostActionButtonDown(1.0f);
-    EXPECT_EQ(pushedSteps(car, 100), 100);  // each starts a timer of its own
-    EXPECT_FALSE(car.IsOnSpeedBoost());
+    EXPECT_EQ(pushedSteps(car, 1, 0.2f), 1);
     EXPECT_TRUE(effect()->activeSelf());
+    EXPECT_TRUE(flamePlays());
+    EXPECT_EQ(pushedSteps(car, 99, 0.2f), 99);  // each starts a timer of its own
+    EXPECT_FALSE(car.IsOnSpeedBoost());
+    EXPECT_TRUE(flamePlays());                  // until the step that finds the boost over
     EXPECT_EQ(pushedSteps(car, 98), 0);
+    EXPECT_FALSE(flamePlays());
 
     // The boost's last timer ends after the next step: a boost begun now lasts that one step.
     car.SetIsOnSpeedBoost(true);
@@ -56,7 +68,7 @@ TEST_F(BoostTest, OneBoostPushesForTwoSecondsAndItsTimersEndBoostsForTwoMore) {
     EXPECT_FALSE(car.IsOnSpeedBoost());
 
     engine->runFrames(150);  // every timer has run out
-    car.SetIsOnSpeedBoost(true);
+    car.SetIsOnSpeedBoost(true);  // as a speed zone does: the zones' force, not the button's
     EXPECT_EQ(pushedSteps(car, 120), 100);
 }
 
@@ -69,8 +81,9 @@ TEST_F(BoostTest, WithoutCooldownOrOnAnAIDrivenCarTheFlagDoesNothing) {
         EXPECT_EQ(pushedSteps(car, 10), 0) << ai;
         EXPECT_TRUE(car.IsOnSpeedBoost()) << ai;  // no timer runs to clear it
         EXPECT_FALSE(effect()->activeSelf()) << ai;
+        EXPECT_FALSE(flamePlays()) << ai;
         engine->Destroy(car.gameObject());
-        engine->Destroy(*effect());
+        engine->Destroy(*effect());  // with its flame
         engine->frame();
     }
 }

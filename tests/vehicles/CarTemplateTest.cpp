@@ -122,6 +122,37 @@ TEST_F(CarTemplateTest, ClimbsAndLandsTheRampUpright) {
     EXPECT_GT(car.transform().position().z, -30.0f);
 }
 
+// From the same speed on the flat lane, full gas all along: the ground covered over one boost's
+// length with the boost button's boost against without it. Out of a corner and at top speed, where
+// the drag holds the car back most.
+TEST_F(CarTemplateTest, TheBoostButtonCoversAFifthMoreGroundOverTheBoost) {
+    struct Case {
+        float fromSpeed;
+        float minimalGain;
+    };
+    for (Case c : {Case{20.0f, 1.2f}, Case{38.0f, 1.2f}}) {
+        SCOPED_TRACE(c.fromSpeed);
+        float covered[2] = {0, 0};
+        for (int boosted : {0, 1}) {
+            SolidController& car = spawn({-180, 1.0f, laneZ}, 90);
+            car.EnableControls(0);
+            for (int i = 0; i < 50; ++i) drive(0, 0);
+            for (int i = 0; i < 400 && car.Speed() < c.fromSpeed; ++i) drive(0, 1);
+            ASSERT_GE(car.Speed(), c.fromSpeed);
+            const float from = car.transform().position().x;
+            if (boosted) car.BoostActionButtonDown(1.0f);
+            const int steps = static_cast<int>(std::lround(car.boostCooldown / 0.02f));
+            for (int i = 0; i < steps; ++i) drive(0, 1);
+            covered[boosted] = car.transform().position().x - from;
+            engine->Destroy(car.gameObject());
+            engine->frame();
+        }
+        std::printf("from %.0f: %.1f without, %.1f with the boost (x%.2f)\n", c.fromSpeed, covered[0], covered[1],
+                    covered[1] / covered[0]);
+        EXPECT_GE(covered[1], covered[0] * c.minimalGain);
+    }
+}
+
 TEST_F(CarTemplateTest, DrivesAWholeLapUprightThroughTheNamedAxes) {
     GameObject* slot = engine->Find("StartGrid/Slot0");
     ASSERT_NE(slot, nullptr);

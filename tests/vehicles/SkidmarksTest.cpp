@@ -170,6 +170,12 @@ TEST_F(SkidmarksTest, WithAWindowTheMeshIsHandedOverOnceAFrameAfterAChange) {
     EXPECT_EQ(mesh.bounds.size, glm::vec3(10000.0f));
     engine->frame();
     EXPECT_EQ(mesh.revision(), revision + 1);
+
+    // The marks take their colour, and at most its opacity, from MarkColor.
+    marks.MarkColor = Color(0.2f, 0.1f, 0.05f, 0.4f);
+    marks.AddSkidMark({3, 0, 0}, {0, 1, 0}, 1.0f, last + 1);
+    engine->frame();
+    EXPECT_EQ(mesh.colors[4], Color(0.2f, 0.1f, 0.05f, 0.4f * 127.0f / 255.0f));
 }
 
 TEST_F(SkidmarksTest, AWheelWithoutAManagerWarnsOnceAndLaysNothing) {

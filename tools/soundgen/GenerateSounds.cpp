@@ -2,7 +2,8 @@
 //   engine  a seamless 2 s loop, a low harmonic engine tone (55 Hz crank note with its firing
 //           harmonics and combustion rumble) that still sounds like an engine pitched up 5.5x
 //   music   a looping tune: I-V-vi-IV in C with pad chords, a bass line, a lead and light drums
-//   beep, go, boost, click, thud   the countdown, the start, the boost whoosh, UI and impacts
+//   beep, go, click, thud   the countdown, the start, UI and impacts
+//   boost, denied   the boost as long as it runs, and the boost button's "not yet"
 // Every loop is built from parts that repeat exactly over its length (whole numbers of cycles,
 // noise filtered round the loop, tails wrapped to the start), so it has no click at the seam.
 // Deterministic: the same build writes the same bytes.
@@ -215,24 +216,49 @@ Buffer tone(double seconds, double hz, double decay) {
     return b;
 }
 
-Buffer whoosh() {
-    const double seconds = 0.9;
+// The boost, as long as the boost runs (2 s): a thump as it lights, then a roar that climbs with
+// the speed it gives (noise through a band-pass sweeping up over a burner tone whose pitch rises),
+// fading out over its last half second.
+Buffer boost() {
+    const double seconds = 2.0;
     Buffer b(samples(seconds));
     Noise noise(0xb0057);
-    // Noise through a resonant band-pass that sweeps up, swelling in and fading out.
-    double low = 0, band = 0;
+    double low = 0, band = 0, phase = 0;
     for (std::size_t i = 0; i < b.size(); ++i) {
         const double t = static_cast<double>(i) / Rate;
-        const double centre = 300.0 * std::pow(12.0, t / seconds);
+        const double centre = 250.0 * std::pow(8.0, t / seconds);
         const double f = 2.0 * std::sin(Pi * centre / Rate);
         const double x = noise.next();
         low += f * band;
-        const double high = x - low - 0.35 * band;
+        const double high = x - low - 0.3 * band;
         band += f * high;
-        const double env = std::sin(Pi * std::min(1.0, t / seconds)) * std::min(1.0, t / 0.1);
-        b[i] = env * band;
+        phase += TwoPi * (70.0 + 60.0 * t / seconds) / Rate;
+        // A buzzy burner: the tone's first odd harmonics.
+        const double burner = std::sin(phase) + 0.4 * std::sin(3 * phase) + 0.2 * std::sin(5 * phase);
+        const double thump = std::exp(-t * 18.0) * std::sin(TwoPi * 55.0 * t);
+        const double env = std::min(1.0, t / 0.04) * std::min(1.0, (seconds - t) / 0.5);
+        b[i] = env * (band + 0.35 * burner) + 1.2 * thump;
     }
-    normalize(b, 0.6);
+    normalize(b, 0.7);
+    return b;
+}
+
+// "Not yet": two short low blips, the second lower, unlike any sound of the race.
+Buffer denied() {
+    const double blip = 0.09, gap = 0.05;
+    Buffer b(samples(2 * blip + gap));
+    for (std::size_t i = 0; i < b.size(); ++i) {
+        const double t = static_cast<double>(i) / Rate;
+        const bool second = t >= blip + gap;
+        if (!second && t >= blip) continue;
+        const double local = second ? t - blip - gap : t;
+        const double hz = second ? 165.0 : 220.0;
+        const double env = std::min(1.0, local / 0.004) * std::min(1.0, (blip - local) / 0.015);
+        // A soft square: the fundamental with its odd harmonics.
+        const double w = TwoPi * hz * local;
+        b[i] = env * (std::sin(w) + std::sin(3 * w) / 3 + std::sin(5 * w) / 5);
+    }
+    normalize(b, 0.55);
     return b;
 }
 
@@ -275,7 +301,8 @@ int main(int argc, char** argv) {
     writeWav(folder / "music.wav", music());
     writeWav(folder / "beep.wav", tone(0.18, 880.0, 8.0));
     writeWav(folder / "go.wav", tone(0.6, 1760.0, 4.0));
-    writeWav(folder / "boost.wav", whoosh());
+    writeWav(folder / "boost.wav", boost());
+    writeWav(folder / "denied.wav", denied());
     writeWav(folder / "click.wav", click());
     writeWav(folder / "thud.wav", thud());
     return 0;
