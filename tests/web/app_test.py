@@ -182,6 +182,7 @@ def no_webgl2(site, shots):
 def hidden_page(site, shots):
     with browser.Site(site) as server, browser.Browser() as b:
         page = b.page
+        page.send("Browser.setPermission", permission={"name": "screen-wake-lock"}, setting="granted")
         open_on_phone(page, server.url + "?seed=7")
         type_name_and_press_enter(page, "Ann")
         tap_widget(page, "RookieButton")
@@ -192,6 +193,7 @@ def hidden_page(site, shots):
                       "the start lights to go out")
         tap_widget(page, "Accelerate")  # a gesture: the sound starts
         page.wait_for("Module.dirtlineAudioStates().includes('running')", 10, "the sound to start")
+        page.wait_for("Module.dirtlineScreenHeld()", 10, "the screen to be held on during the race")
         assert not find(page, "PausePanel").get("found"), "the race paused before the page was hidden"
 
         other = b.open_page("about:blank")
@@ -202,11 +204,14 @@ def hidden_page(site, shots):
             other.send("Page.close")
         finally:
             other.close()
+        assert not page.evaluate("Module.dirtlineScreenHeld()"), "the screen was held on by a hidden page"
         page.send("Page.bringToFront")
         page.wait_for("!document.hidden", 10, "the game's tab to show again")
         page.wait_for("Module.dirtlineAudioStates().includes('running')", 10, "the sound to resume")
         page.pump(1)
         assert find(page, "PausePanel").get("found"), "the race went on before the player chose to"
+        tap_widget(page, "ResumeButton")
+        page.wait_for("Module.dirtlineScreenHeld()", 10, "the screen to be held on again once racing")
         page.screenshot(os.path.join(shots, "app-hidden-then-back.png"))
         print("  hidden, the race paused and the sound stopped; back, the sound resumed and the race waits")
 

@@ -169,7 +169,39 @@
     textInput = on;
     keyboard.value = typed = "";
     if (on) focusKeyboard(); else { keyboard.blur(); canvas.focus({ preventScroll: true }); }
+    keepFieldInSight();
   }
+
+  // The game's one text field is the driver name's. A phone raises its keyboard only for a focus
+  // given inside the touch's own handler, which comes before the game has seen the touch: a touch
+  // on the field focuses the keyboard box at once.
+  function onTextField(event) {
+    const touch = event.changedTouches ? event.changedTouches[0] : event;
+    if (!touch || !Module.calledRun) return false;
+    const field = Module.dirtlineFind("NameField");
+    if (!field.found || !field.centre) return false;
+    return Math.abs(touch.clientX - field.centre[0]) <= field.size[0] / 2 &&
+           Math.abs(touch.clientY - field.centre[1]) <= field.size[1] / 2;
+  }
+
+  // With the keyboard up the visible part of the page shrinks (a landscape phone keeps a strip):
+  // the game is lifted just enough that the field being typed into stays above the keyboard.
+  let lift = 0;
+  function keepFieldInSight() {
+    const view = window.visualViewport;
+    let wanted = 0;
+    if (view && textInput && Module.calledRun) {
+      const field = Module.dirtlineFind("NameField");
+      if (field.found && field.centre) {
+        const bottom = field.centre[1] + field.size[1] / 2 + lift + 12;  // where it is unlifted, with a margin
+        wanted = Math.max(0, Math.min(bottom - (view.offsetTop + view.height), canvas.clientHeight / 2));
+      }
+    }
+    if (wanted === lift) return;
+    lift = wanted;
+    canvas.style.transform = lift ? `translateY(${-lift}px)` : "";
+  }
+  if (window.visualViewport) visualViewport.addEventListener("resize", keepFieldInSight);
   keyboard.addEventListener("input", () => {
     const now = keyboard.value;
     let same = 0;
@@ -194,7 +226,8 @@
     });
 
   let firstTouchDone = false;
-  function onTouch() {
+  function onTouch(event) {
+    if (onTextField(event)) keyboard.focus({ preventScroll: true });
     focusKeyboard();
     resumeSound();
     if (firstTouchDone) return;
@@ -228,6 +261,27 @@
     }
   });
   addEventListener("pagehide", storeSaves);
+
+  // ---- Racing ----
+  // The screen stays on during a race, where the player may hold the phone without touching it
+  // for a while; the browser drops the lock when the page is hidden, and it is taken again.
+  let wakeLock = null, askingForWakeLock = false;
+  function holdScreenWhileRacing() {
+    if (!navigator.wakeLock || !Module.calledRun) return;
+    const scene = Module.dirtlineFind("-").scene || "";
+    const racing = !document.hidden && scene !== "" && scene !== "Preload" && !betweenRaces();
+    if (racing && !wakeLock && !askingForWakeLock) {
+      askingForWakeLock = true;
+      navigator.wakeLock.request("screen")
+        .then((lock) => { wakeLock = lock; lock.addEventListener("release", () => { wakeLock = null; }); })
+        .catch(() => {})
+        .finally(() => { askingForWakeLock = false; });
+    } else if (!racing && wakeLock) {
+      wakeLock.release().catch(() => {});
+      wakeLock = null;
+    }
+  }
+  setInterval(holdScreenWhileRacing, 1000);
 
   // ---- A lost GL context ----
   // Phones take contexts away under memory pressure and after the background. Claiming the lost
@@ -266,6 +320,7 @@
     },
     dirtlineTextInput: setTextInput,
     dirtlineAudioStates: () => audioContexts.map((c) => c.state),
+    dirtlineScreenHeld: () => wakeLock !== null,
     dirtlineSaveProblem: () => problem,
     // The save folder is read back from the browser's storage before the game starts. Unread, the
     // session plays on but never stores: its fresh profile would replace the kept one.
