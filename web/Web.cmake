@@ -52,6 +52,8 @@ file(GLOB DIRTLINE_PAGE_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/web/site/*
 add_custom_target(dirtline_page ALL
   COMMAND ${CMAKE_COMMAND} -E make_directory "${site}"
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${DIRTLINE_PAGE_FILES} "${site}"
+  # The install prompt's pictures: fetched by the browser when it offers the install, never kept offline.
+  COMMAND ${CMAKE_COMMAND} -E copy_directory "${PROJECT_SOURCE_DIR}/web/screenshots" "${site}/screenshots"
   DEPENDS ${DIRTLINE_PAGE_FILES})
 set(kept_files dirtline.js dirtline.wasm dirtline.data)
 foreach(file IN LISTS DIRTLINE_PAGE_FILES)
