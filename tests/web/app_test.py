@@ -6,7 +6,7 @@ address that are not the game's ignored; the kept copy starting the game with th
 answering 503, a Wi-Fi sign-in page, no answer at all, and stopped (once the browser finds the page
 installable); a new version offered on the
 menu and taken; a page without WebGL 2 told so; a hidden page pausing the race and its sound; a
-lost GL context given back and the game drawing again where it was.
+lost GL context given back and the game drawing again where it was; a notch's insets kept free.
 
   tests/web/app_test.py [SITE_FOLDER] [--shots FOLDER] [--case NAME]...
 Exit code 0 when every case passed."""
@@ -265,9 +265,31 @@ def lost_gl_context(site, shots):
         print(f"  colours and commonest share before the loss {before}, after {after}; the typed name stayed")
 
 
+def notch_and_rounded_corners(site, shots):
+    with browser.Site(site) as server, browser.Browser() as b:
+        page = b.page
+        page.phone(915, 412, 2)
+        page.send("Emulation.setSafeAreaInsetsOverride", insets={"top": 0, "left": 44, "right": 44, "bottom": 20})
+        page.send("Page.navigate", url=server.url)
+        field = wait_widget(page, "NameField", BOOT_SECONDS)
+        box = page.evaluate("(() => { const r = Module.canvas.getBoundingClientRect();"
+                            " return [r.left, r.top, r.width, r.height] })()")
+        assert box == [44, 0, 915 - 88, 412 - 20], f"the game's canvas is at {box}, not inside the insets"
+        assert field["screenSize"] == [827, 392], f"the game draws {field['screenSize']}, not the canvas's size"
+        page.screenshot(os.path.join(shots, "app-notch.png"))
+        # Touches land where the widgets are drawn, offset by the insets.
+        page.tap(*field["centre"])
+        page.wait_for("document.activeElement && document.activeElement.id === 'keyboard'", 20, "the keyboard")
+        page.send("Input.insertText", text="Ann")
+        page.pump(0.5)
+        tap_widget(page, "ConfirmButton")
+        page.wait_for("Module.dirtlineFind('InputPanel').alpha === 0", 20, "OK to confirm the name")
+        print(f"  inside the insets the game drew {field['screenSize']} and took touches at the widgets")
+
+
 CASES = {"saves": saves_refused_by_a_full_quota, "tabs": one_game_at_a_time, "offline": kept_copy_on_a_bad_network,
          "update": new_version_between_races, "no-webgl2": no_webgl2, "hidden": hidden_page,
-         "lost-context": lost_gl_context}
+         "lost-context": lost_gl_context, "notch": notch_and_rounded_corners}
 
 
 def main():
