@@ -9,7 +9,6 @@ const build = @DIRTLINE_BUILD@;
 const cachePrefix = "dirtline-";
 const cacheName = cachePrefix + build.version;
 const page = "index.html";
-const navigationTimeoutMs = 4000;  // when nothing is kept yet: how long a navigation waits for the network
 
 const scope = new URL(self.registration.scope);
 const keptPath = (url) => {
@@ -24,12 +23,22 @@ async function sha256(buffer) {
   return Array.from(digest, (b) => b.toString(16).padStart(2, "0")).join("");
 }
 
+// The browser's HTTP cache usually holds the file the page has just loaded, which saves a second
+// download; a copy there from another build fails the hash and the server is asked again.
+async function fetchExactly(name) {
+  let last = "";
+  for (const cache of ["default", "no-store"]) {
+    const response = await fetch(new URL(name, scope), { cache });
+    if (!response.ok) throw new Error(`${name}: the server answered ${response.status}`);
+    const body = await response.arrayBuffer();
+    if (await sha256(body) === build.files[name]) return { response, body };
+    last = response.headers.get("content-type");
+  }
+  throw new Error(`${name}: the server sent other bytes than this build's (${last})`);
+}
+
 async function keep(cache, name) {
-  const response = await fetch(new URL(name, scope), { cache: "no-store" });
-  if (!response.ok) throw new Error(`${name}: the server answered ${response.status}`);
-  const body = await response.arrayBuffer();
-  if (await sha256(body) !== build.files[name])
-    throw new Error(`${name}: the server sent other bytes than this build's (${response.headers.get("content-type")})`);
+  const { response, body } = await fetchExactly(name);
   const headers = new Headers(response.headers);
   headers.delete("content-encoding");  // the body kept is the decoded one
   headers.set("content-length", String(body.byteLength));
@@ -61,10 +70,6 @@ self.addEventListener("activate", (event) => {
   })());
 });
 
-function withTimeout(promise, ms) {
-  return Promise.race([promise, new Promise((_, reject) => setTimeout(() => reject(new Error("too slow")), ms))]);
-}
-
 self.addEventListener("fetch", (event) => {
   const request = event.request;
   if (request.method !== "GET") return;
@@ -72,8 +77,9 @@ self.addEventListener("fetch", (event) => {
   const name = navigation ? page : keptPath(request.url);
   if (!name) return;  // not the game's: the browser fetches it as usual
   event.respondWith((async () => {
+    // Kept, the copy answers at once, however slow or wrong the network is; not kept (the browser
+    // cleared the cache), the network is all there is, however long it takes.
     const kept = await caches.open(cacheName).then((cache) => cache.match(new URL(name, scope)));
-    if (kept) return kept;
-    return navigation ? withTimeout(fetch(request), navigationTimeoutMs) : fetch(request);
+    return kept || fetch(request);
   })());
 });

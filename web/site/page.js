@@ -50,6 +50,7 @@
   // completes the player is told so between races; what the game wrote stays in memory meanwhile,
   // so the retry stores it all once space returns.
   const storeTimeoutMs = 10000;
+  const readTimeoutMs = 30000;
   const retryDelaysMs = [2000, 5000, 10000, 30000];
   let savesReadable = false;  // false until read back: a store before would overwrite the kept saves
   let running = null, storeAgain = false, failures = 0, retryTimer = 0, problem = "";
@@ -342,7 +343,8 @@
         }
         removeRunDependency("saves");
       };
-      setTimeout(() => read(new Error(`no answer in ${storeTimeoutMs / 1000} s`)), storeTimeoutMs);
+      // A loaded phone may take a while to open its storage: the read waits longer than a store.
+      setTimeout(() => read(new Error(`no answer in ${readTimeoutMs / 1000} s`)), readTimeoutMs);
       FS.syncfs(true, read);
     }],
     onRuntimeInitialized: () => { status.remove(); canvas.focus({ preventScroll: true }); },
