@@ -60,12 +60,18 @@ foreach(file IN LISTS DIRTLINE_PAGE_FILES)
   get_filename_component(name "${file}" NAME)
   list(APPEND kept_files "${name}")
 endforeach()
+# Then each of them, and the worker, compressed beside it for the server (tools/browser.py) to send.
+find_program(DIRTLINE_NODE node REQUIRED)
+set(compressed "${kept_files}")
+list(TRANSFORM compressed PREPEND "${site}/")
 string(REPLACE ";" "," kept_files "${kept_files}")
 add_custom_command(OUTPUT "${site}/sw.js"
   COMMAND ${CMAKE_COMMAND} "-DSITE=${site}" "-DTEMPLATE=${PROJECT_SOURCE_DIR}/web/sw.js" "-DFILES=${kept_files}"
     -P "${PROJECT_SOURCE_DIR}/web/StampWorker.cmake"
+  COMMAND "${DIRTLINE_NODE}" "${PROJECT_SOURCE_DIR}/web/precompress.js" ${compressed} "${site}/sw.js"
   DEPENDS dirtline dirtline_page $<TARGET_FILE:dirtline> ${DIRTLINE_PAGE_FILES}
     "${PROJECT_SOURCE_DIR}/web/sw.js" "${PROJECT_SOURCE_DIR}/web/StampWorker.cmake"
+    "${PROJECT_SOURCE_DIR}/web/precompress.js"
   VERBATIM)
 add_custom_target(dirtline_worker ALL DEPENDS "${site}/sw.js")
 

@@ -3,8 +3,8 @@
 by a full storage quota, shown to the player and stored once space returns (and Enter confirming
 the name); a second tab on the same save refused until the first closes, and flags from the
 address that are not the game's ignored; the kept copy starting the game with the server
-answering 503, a Wi-Fi sign-in page, no answer at all, and stopped (once the browser finds the page
-installable); a new version offered on the
+answering 503, a Wi-Fi sign-in page, no answer at all, and stopped (once the game came compressed
+and the browser found the page installable); a new version offered on the
 menu and taken; a page without WebGL 2 told so; a hidden page pausing the race and its sound; a
 lost GL context given back and the game drawing again where it was; a notch's insets kept free.
 
@@ -118,6 +118,9 @@ def kept_copy_on_a_bad_network(site, shots):
         open_on_phone(page, server.url + "?seed=7")
         wait_widget(page, "NameField", BOOT_SECONDS)
         page.wait_for("navigator.serviceWorker.controller !== null", 60, "the offline worker to take the page")
+        sizes = page.evaluate("performance.getEntriesByType('resource').filter((e) => /dirtline\\.(wasm|data)$/.test(e.name))"
+                              ".map((e) => [e.encodedBodySize, e.decodedBodySize])")
+        assert len(sizes) == 2 and all(0 < sent < size for sent, size in sizes), f"sent uncompressed: {sizes}"
         errors = page.send("Page.getInstallabilityErrors")["installabilityErrors"]
         assert not errors, f"the browser would not install the page: {errors}"
         manifest = page.send("Page.getAppManifest")
