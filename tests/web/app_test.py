@@ -158,17 +158,30 @@ def new_version_between_races(site, shots):
                 text = f.read()
             with open(worker, "w") as f:
                 f.write(re.sub(r'"version": "[^"]*"', '"version": "next"', text, count=1))
+            for stale in (worker + ".br", worker + ".gz"):
+                os.remove(stale)
             page.evaluate("navigator.serviceWorker.getRegistration().then((r) => r.update()).then(() => 1)")
             page.wait_for("!document.getElementById('update').hidden", 60, "the offer to restart into the new version")
+            # Never offered during a race: only once the race is left.
+            type_name_and_press_enter(page, "Ann")
+            tap_widget(page, "RookieButton")
+            wait_scene(page, "Menu_Choose_Race_Rookie")
+            tap_widget(page, "PlayButton")
+            wait_scene(page, "Canada", 90)
+            page.pump(3)
+            assert page.evaluate("document.getElementById('update').hidden"), "a restart was offered mid-race"
+            tap_widget(page, "PauseButton")
+            tap_widget(page, "QuitButton")
+            page.wait_for("!document.getElementById('update').hidden", 60, "the offer once the race was left")
             page.screenshot(os.path.join(shots, "app-update-offered.png"))
             box = page.evaluate("(() => { const r = document.getElementById('update').getBoundingClientRect();"
                                 " return [r.left + r.width / 2, r.top + r.height / 2] })()")
             page.tap(*box)
             page.pump(2)
-            wait_widget(page, "NameField", BOOT_SECONDS)
+            wait_widget(page, "RookieButton", BOOT_SECONDS)
             page.wait_for("caches.keys().then((k) => k.length === 1 && k[0] === 'dirtline-next')", 30,
                           "the old version's cache to go")
-            print(f"  a new version was offered on the menu and taken; caches {old} -> ['dirtline-next']")
+            print(f"  a new version was offered on the menus, not in the race, and taken; caches {old} -> ['dirtline-next']")
     finally:
         shutil.rmtree(folder, ignore_errors=True)
 
