@@ -160,7 +160,8 @@ def new_version_between_races(site, shots):
                 f.write(re.sub(r'"version": "[^"]*"', '"version": "next"', text, count=1))
             for stale in (worker + ".br", worker + ".gz"):
                 os.remove(stale)
-            page.evaluate("navigator.serviceWorker.getRegistration().then((r) => r.update()).then(() => 1)")
+            # The page looks for a new version by itself between races, hourly: two hours pass.
+            page.evaluate("(() => { const now = Date.now; Date.now = () => now() + 2 * 3600e3; return 1 })()")
             page.wait_for("!document.getElementById('update').hidden", 60, "the offer to restart into the new version")
             # Never offered during a race: only once the race is left.
             type_name_and_press_enter(page, "Ann")

@@ -405,6 +405,7 @@
 
   // The offline worker keeps the game's files of one version. A new version downloads in the
   // background and waits; between races the player is offered a restart into it, never mid-race.
+  const updateCheckMs = 3600 * 1000;
   let waiting = null;
   // While the saves cannot be stored, a restart would lose what is only in memory: no offer then.
   function offerUpdate() {
@@ -440,6 +441,14 @@
       };
       watch(registration.waiting);
       registration.addEventListener("updatefound", () => watch(registration.installing));
+      // The browser looks for a new worker when the page opens; an installed game may stay open
+      // for days, so it looks again between races, at most hourly.
+      let lastCheck = Date.now();
+      setInterval(() => {
+        if (Date.now() - lastCheck < updateCheckMs || !betweenRaces()) return;
+        lastCheck = Date.now();
+        registration.update().catch(() => {});
+      }, 1000);
     }).catch((error) => console.warn("dirtline: no offline copy: " + error));
     setInterval(offerUpdate, 1000);
   }
