@@ -28,6 +28,30 @@ class _QuietHandler(http.server.SimpleHTTPRequestHandler):
                       ".wasm": "application/wasm", ".webmanifest": "application/manifest+json",
                       ".js": "text/javascript"}
 
+    # The build writes NAME.br and NAME.gz beside each file of the game; the entry files' names
+    # never change, so a browser asks again each time whether its copy is still this build's.
+    def send_head(self):
+        path = self.translate_path(self.path)
+        accepted = [e.split(";")[0].strip() for e in self.headers.get("Accept-Encoding", "").split(",")]
+        if os.path.isfile(path):
+            for encoding, suffix in (("br", ".br"), ("gzip", ".gz")):
+                if encoding in accepted and os.path.isfile(path + suffix):
+                    f = open(path + suffix, "rb")
+                    self.send_response(200)
+                    self.send_header("Content-Type", self.guess_type(path))
+                    self.send_header("Content-Encoding", encoding)
+                    self.send_header("Content-Length", str(os.fstat(f.fileno()).st_size))
+                    self.send_header("Vary", "Accept-Encoding")
+                    self.send_header("Cache-Control", "no-cache")
+                    self.end_headers()
+                    return f
+        return super().send_head()
+
+    def end_headers(self):
+        if not any(h.lower().startswith(b"cache-control") for h in getattr(self, "_headers_buffer", [])):
+            self.send_header("Cache-Control", "no-cache")
+        super().end_headers()
+
     def log_message(self, *args):
         pass
 
@@ -44,6 +68,67 @@ def serve(folder, port=None, host="127.0.0.1"):
     finally:
         server.shutdown()
         server.server_close()
+
+
+class _ChosenAnswerHandler(_QuietHandler):
+    """Serves the folder, or answers every request as the server's `answer` says: "503" a server
+    error, "portal" a Wi-Fi sign-in page (200, text/html), "stall" no answer until the server stops."""
+
+    def do_GET(self):
+        answer = self.server.answer
+        if answer == "503":
+            self.send_error(503, "Service Unavailable")
+        elif answer == "portal":
+            body = b"<!doctype html><title>Sign in</title><h1>Sign in to the Wi-Fi</h1>"
+            self.send_response(200)
+            self.send_header("Content-Type", "text/html")
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            self.wfile.write(body)
+        elif answer == "stall":
+            self.server.stopping.wait()
+            self.close_connection = True
+        else:
+            super().do_GET()
+
+
+class Site:
+    """Serves a folder on one port and can be told how to answer, stopped and started again, as a
+    real server and network can be; the page's worker sees exactly what its requests meet."""
+
+    def __init__(self, folder):
+        self.folder = str(folder)
+        self.port = free_port()
+        self.url = f"http://127.0.0.1:{self.port}/"
+        self.answer = None
+        self._server = None
+        self.start()
+
+    def start(self):
+        handler = functools.partial(_ChosenAnswerHandler, directory=self.folder)
+        self._server = http.server.ThreadingHTTPServer(("127.0.0.1", self.port), handler)
+        self._server.daemon_threads = True
+        self._server.answer = self.answer
+        self._server.stopping = threading.Event()
+        threading.Thread(target=self._server.serve_forever, daemon=True).start()
+
+    def set_answer(self, answer):
+        self.answer = answer
+        if self._server:
+            self._server.answer = answer
+
+    def stop(self):
+        if self._server:
+            self._server.stopping.set()
+            self._server.shutdown()
+            self._server.server_close()
+            self._server = None
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.stop()
 
 
 def chromium_path():
@@ -84,6 +169,15 @@ class Browser:
                 self.close()
                 raise RuntimeError("chromium did not start")
             time.sleep(0.2)
+
+    def open_page(self, url):
+        """A second tab of this browser, at url."""
+        target = self.page.send("Target.createTarget", url=url)["targetId"]
+        with urllib.request.urlopen(f"http://127.0.0.1:{self.port}/json/list", timeout=5) as r:
+            found = [t for t in json.load(r) if t["id"] == target]
+        page = Page(found[0]["webSocketDebuggerUrl"])
+        page.target = target
+        return page
 
     def close(self):
         if getattr(self, "page", None):

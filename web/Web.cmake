@@ -34,7 +34,7 @@ target_link_libraries(dirtline_lib PUBLIC
 target_link_options(dirtline_lib PUBLIC -fexceptions -lopenal -lidbfs.js
   -sUSE_WEBGL2=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728
   -sFORCE_FILESYSTEM=1 -sEXIT_RUNTIME=1 "-sEXPORTED_RUNTIME_METHODS=['FS','UTF8ToString','stringToUTF8','lengthBytesUTF8']"
-  "-sEXPORTED_FUNCTIONS=['_main','_dirtline_page_key','_dirtline_page_text','_dirtline_page_find','_malloc','_free']")
+  "-sEXPORTED_FUNCTIONS=['_main','_dirtline_page_key','_dirtline_page_text','_dirtline_page_find','_dirtline_page_hidden','_dirtline_page_gl_restored','_malloc','_free']")
 
 add_executable(dirtline ${PROJECT_SOURCE_DIR}/app/main.cpp)
 target_link_libraries(dirtline PRIVATE dirtline_lib)
@@ -46,12 +46,34 @@ target_link_options(dirtline PRIVATE
   "SHELL:--preload-file ${fonts}/DejaVuSans.ttf@${fonts}/DejaVuSans.ttf"
   "SHELL:--preload-file ${fonts}/DejaVuSans-Bold.ttf@${fonts}/DejaVuSans-Bold.ttf")
 
-# The page around the game: its start-up script, the install manifest, the offline worker, icons.
+# The page around the game: its start-up script, the install manifest, icons; then the offline
+# worker, written with the hash of every file it keeps.
 file(GLOB DIRTLINE_PAGE_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/web/site/*)
 add_custom_target(dirtline_page ALL
   COMMAND ${CMAKE_COMMAND} -E make_directory "${site}"
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${DIRTLINE_PAGE_FILES} "${site}"
+  # The install prompt's pictures: fetched by the browser when it offers the install, never kept offline.
+  COMMAND ${CMAKE_COMMAND} -E copy_directory "${PROJECT_SOURCE_DIR}/web/screenshots" "${site}/screenshots"
   DEPENDS ${DIRTLINE_PAGE_FILES})
+set(kept_files dirtline.js dirtline.wasm dirtline.data)
+foreach(file IN LISTS DIRTLINE_PAGE_FILES)
+  get_filename_component(name "${file}" NAME)
+  list(APPEND kept_files "${name}")
+endforeach()
+# Then each of them, and the worker, compressed beside it for the server (tools/browser.py) to send.
+find_program(DIRTLINE_NODE node REQUIRED)
+set(compressed "${kept_files}")
+list(TRANSFORM compressed PREPEND "${site}/")
+string(REPLACE ";" "," kept_files "${kept_files}")
+add_custom_command(OUTPUT "${site}/sw.js"
+  COMMAND ${CMAKE_COMMAND} "-DSITE=${site}" "-DTEMPLATE=${PROJECT_SOURCE_DIR}/web/sw.js" "-DFILES=${kept_files}"
+    -P "${PROJECT_SOURCE_DIR}/web/StampWorker.cmake"
+  COMMAND "${DIRTLINE_NODE}" "${PROJECT_SOURCE_DIR}/web/precompress.js" ${compressed} "${site}/sw.js"
+  DEPENDS dirtline dirtline_page $<TARGET_FILE:dirtline> ${DIRTLINE_PAGE_FILES}
+    "${PROJECT_SOURCE_DIR}/web/sw.js" "${PROJECT_SOURCE_DIR}/web/StampWorker.cmake"
+    "${PROJECT_SOURCE_DIR}/web/precompress.js"
+  VERBATIM)
+add_custom_target(dirtline_worker ALL DEPENDS "${site}/sw.js")
 
 # The tests are compiled too (not run): they must stay inside what this compiler and library accept.
 find_path(DIRTLINE_WEB_GTEST gtest/gtest.h PATHS ${prefix}/include NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)

@@ -71,6 +71,24 @@ TEST_F(MainMenuTest, ConfirmingANameStoresItAndOpensTheChampionshipButtons) {
     EXPECT_EQ(PlayerStats::Instance->championshipType, PlayerStats::ChampionshipType::Rookie);
 }
 
+TEST_F(MainMenuTest, EnterInTheNameFieldConfirmsAsOkDoesButLeavingTheFieldDoesNot) {
+    boot();
+    UiSystem& ui = *engine->system<UiSystem>();
+    click("Canvas/InputPanel/NameField");
+    ui.queueText("Ann");
+    engine->frame();
+    click("Canvas/InputPanel/Prompt");  // off the field: the edit ends, nothing is confirmed
+    EXPECT_FALSE(store().Exists("Name"));
+    EXPECT_EQ(namePanel().alpha, 1.0f);
+
+    click("Canvas/InputPanel/NameField");
+    ui.queueKey(UiKey::Enter);
+    engine->frame();
+    EXPECT_EQ(store().Load<std::string>("Name"), "Ann");
+    EXPECT_EQ(namePanel().alpha, 0.0f);
+    EXPECT_TRUE(playButtons().blocksRaycasts);
+}
+
 TEST_F(MainMenuTest, AnOpponentsNameIsRefusedWithAMessageUnderTheField) {
     boot();
     typeName("Maple");

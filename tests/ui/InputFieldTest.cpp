@@ -24,6 +24,7 @@ protected:
         field.placeholder = &placeholder;
         field.onValueChanged.AddListener([this](const std::string& t) { values.push_back(t); });
         field.onEndEdit.AddListener([this](const std::string& t) { ended.push_back(t); });
+        field.onSubmit.AddListener([this](const std::string& t) { submitted.push_back(t); });
         engine.frame();  // Start shows the (empty) text
     }
     void type(const std::string& text) {
@@ -38,7 +39,7 @@ protected:
     InputField& field;
     Text& label;
     GameObject& placeholder;
-    std::vector<std::string> values, ended;
+    std::vector<std::string> values, ended, submitted;
 };
 
 TEST_F(UiInputField, TypesIntoTheClickedFieldAndShowsIt) {
@@ -135,6 +136,8 @@ TEST_F(UiInputField, EnterOrAClickElsewhereEndsTheEdit) {
     click({800, 600});  // empty canvas: the selection is cleared
     EXPECT_EQ(ended, (std::vector<std::string>{"Kim", "Kim!"}));
     EXPECT_FALSE(field.isFocused());
+    // Only Enter submits: leaving the field is no confirmation, nor an Enter after the edit.
+    EXPECT_EQ(submitted, (std::vector<std::string>{"Kim"}));
 }
 
 TEST_F(UiInputField, NotInteractableRefusesSelectionAndTyping) {

@@ -2,8 +2,8 @@
 """The browser build on a phone, end to end, in headless chromium with emulated touches: a first
 launch in a landscape and a portrait phone view, the driver name typed through the page's keyboard
 bridge, the main menu, Rookie, PLAY, ten seconds of race driven by touches on GAS and an arrow,
-the race screen's screenshot on the grid, then a reload that keeps the name and the cash, and an offline
-reload served by the page's worker.
+the race screen's screenshot on the grid, then a reload that keeps the name and the cash, and a
+reload with the server stopped, served by the page's worker.
 
   tests/web/phone_test.py [SITE_FOLDER] [--shots FOLDER]   (default build-web/site, build-web/e2e)
 Exit code 0 when both views passed."""
@@ -66,7 +66,8 @@ def check_race_picture(page, width, height, path):
 
 def run_view(site, view, shots):
     width, height = VIEWS[view]
-    with browser.serve(site) as url, browser.Browser() as b:
+    with browser.Site(site) as server, browser.Browser() as b:
+        url = server.url
         page = b.page
         page.phone(width, height, 2)
         page.send("Page.navigate", url=url + "?seed=7")
@@ -135,12 +136,11 @@ def run_view(site, view, shots):
         print(f"  {view}: after the reload the name stays and the cash shows {cash_after!r}; save files {files}")
         page.screenshot(os.path.join(shots, f"{view}-menu-after-reload.png"))
 
-        # Installed for offline play: the worker controls the page, and with the network gone a
-        # reload still boots into the menu from the kept copy.
+        # Installed for offline play: the worker controls the page, and with the server gone a
+        # reload still boots into the menu from the kept copy. (The page's own offline emulation
+        # would not reach the worker's fetches.)
         page.wait_for("navigator.serviceWorker.controller !== null", 30, "the offline worker to take the page")
-        page.send("Network.enable")
-        page.send("Network.emulateNetworkConditions", offline=True, latency=0, downloadThroughput=-1,
-                  uploadThroughput=-1)
+        server.stop()
         page.send("Page.reload", ignoreCache=False)
         page.pump(1)
         wait_widget(page, "RookieButton", BOOT_SECONDS)

@@ -9,6 +9,10 @@
 #include <emscripten.h>
 
 #include "platform/app/BrowserStorage.h"
+#include "platform/app/EngineComponents.h"
+#include "platform/app/Window.h"
+#include "platform/core/Log.h"
+#include "platform/render/Renderer.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/Transform.h"
@@ -69,6 +73,10 @@ void BrowserLoop::run(std::unique_ptr<Engine> engine, BrowserStorage& storage, L
 
 Engine* BrowserLoop::runningEngine() { return _running ? _running->_engine.get() : nullptr; }
 
+void BrowserLoop::glContextRestored() {
+    if (_running) _running->_rebuildDrawing = true;
+}
+
 void BrowserLoop::frameCallback(void* loop) { static_cast<BrowserLoop*>(loop)->frame(); }
 
 void BrowserLoop::frame() {
@@ -77,6 +85,16 @@ void BrowserLoop::frame() {
         (_limits.frames && static_cast<long>(engine.time().frameCount) >= *_limits.frames) ||
         (_limits.seconds && engine.time().time >= *_limits.seconds - 1e-9);
     if (engine.quitRequested() || limitReached) return end();
+
+    if (_rebuildDrawing) {
+        _rebuildDrawing = false;
+        if (Window* window = engine.system<Window>()) try {
+                engine.replaceSystem(makeRenderer(engine, *window));
+                Log::info("browser: the drawing was rebuilt in the restored GL context");
+            } catch (const std::exception& e) {
+                Log::error(std::string("browser: the drawing could not be rebuilt after the GL context came back: ") + e.what());
+            }
+    }
 
     const double now = emscripten_get_now();
     const double frameTime = _previous < 0.0 ? engine.time().headlessFrameTime() : (now - _previous) / 1000.0;
@@ -168,3 +186,11 @@ EMSCRIPTEN_KEEPALIVE const char* dirtline_page_find(const char* name) {
     return (answer += "}").c_str();
 }
 }
+
+// The page went out of sight (another tab, the phone's home screen): as a lost focus, so a race
+// pauses and waits for the player instead of running on when the page comes back.
+extern "C" EMSCRIPTEN_KEEPALIVE void dirtline_page_hidden() {
+    if (dirtline::Engine* engine = dirtline::BrowserLoop::runningEngine()) engine->OnFocusLost.Invoke();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void dirtline_page_gl_restored() { dirtline::BrowserLoop::glContextRestored(); }

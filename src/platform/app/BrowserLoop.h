@@ -9,6 +9,10 @@
 // can raise the phone's keyboard (its typing comes back as ordinary key and text events). The page
 // may also ask where an object is (on screen for a widget, in the world for any object), which
 // lets a test drive the game by touches at the widgets' places.
+//
+// A phone may take the GL context away (short of memory, or in the background); the page keeps the
+// canvas's claim to it, and once the browser gives it back the loop rebuilds the drawing before
+// the next frame: the game itself never stopped.
 #include <memory>
 #include <optional>
 
@@ -28,6 +32,8 @@ public:
     [[noreturn]] static void run(std::unique_ptr<Engine> engine, BrowserStorage& storage, Limits limits);
     // The running loop's engine, or null before the loop runs or after it ended.
     static Engine* runningEngine();
+    // The page's GL context came back after a loss: its objects are gone, the drawing is rebuilt.
+    static void glContextRestored();
 
 private:
     BrowserLoop(std::unique_ptr<Engine> engine, BrowserStorage& storage, Limits limits);
@@ -40,6 +46,7 @@ private:
     Limits _limits;
     double _previous = -1.0;  // the browser's clock at the last frame, in milliseconds
     bool _textInput = false;  // as last told to the page
+    bool _rebuildDrawing = false;
     inline static BrowserLoop* _running = nullptr;
 };
 

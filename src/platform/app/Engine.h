@@ -100,6 +100,19 @@ public:
         _systemBySlot.clear();
         return ref;
     }
+    // Puts `system` in the place of the one of its type, which is destroyed after, so the order
+    // in which systems run stays as it was; adds it when there is none. Call between frames.
+    template <class T>
+    T& replaceSystem(std::unique_ptr<T> system) {
+        for (auto& s : _systems)
+            if (dynamic_cast<T*>(s.get())) {
+                T& ref = *system;
+                std::unique_ptr<EngineSystem> old = std::exchange(s, std::move(system));
+                _systemBySlot.clear();
+                return ref;
+            }
+        return addSystem(std::move(system));
+    }
 
     // Objects. A new object is a root of the active scene unless given a parent.
     GameObject& CreateGameObject(std::string name, Transform* parent = nullptr);

@@ -45,11 +45,14 @@ void installEngineParts(Engine& engine) {
     engine.addSystem(std::make_unique<TweenSystem>(engine));
     // Kept headless too, where the graphics setting is still chosen and stored.
     engine.addSystem(std::make_unique<RenderQuality>());
-    if (window) {
-        Renderer& renderer = engine.addSystem(std::make_unique<Renderer>(engine, *window));
-        auto painter = std::make_shared<UiPainter>(engine);
-        renderer.addOverlay([painter](glm::ivec2 size) { painter->paint(size); });
-    }
+    if (window) engine.addSystem(makeRenderer(engine, *window));
+}
+
+std::unique_ptr<Renderer> makeRenderer(Engine& engine, Window& window) {
+    auto renderer = std::make_unique<Renderer>(engine, window);
+    auto painter = std::make_shared<UiPainter>(engine);
+    renderer->addOverlay([painter](glm::ivec2 size) { painter->paint(size); });
+    return renderer;
 }
 
 }  // namespace dirtline

@@ -172,6 +172,12 @@ void InputField::EndEdit() {
         events->SetSelectedGameObject(nullptr);  // OnDeselect fires onEndEdit
 }
 
+void InputField::Submit() {
+    if (!isFocused()) return;
+    EndEdit();
+    onSubmit.Invoke(_text);
+}
+
 void InputField::OnSelect() {
     _focused = true;
     _allSelected = false;

@@ -2,7 +2,7 @@
 // A one-line text entry. Selecting it (a click, or the event system) starts an edit: typed text,
 // Backspace and SelectAll reach it through the UI system while it is the selected object, and
 // the edit ends, firing onEndEdit with the text, when Enter is pressed or the selection moves
-// elsewhere. Text is UTF-8; characterLimit (0 for none) counts code points, not bytes. Typed text
+// elsewhere; Enter (a phone keyboard's Done) also fires onSubmit, after onEndEdit. Text is UTF-8; characterLimit (0 for none) counts code points, not bytes. Typed text
 // loses ill-formed UTF-8 and control characters; text set from code is only cut to the limit.
 // Typing goes in at the caret, which the arrow keys, Home and End move by code points; an edit
 // starts, and text set from code leaves, the caret at the end.
@@ -23,6 +23,7 @@ public:
     GameObject* placeholder = nullptr;  // active only while the text is empty
     UiEvent<std::string> onValueChanged;
     UiEvent<std::string> onEndEdit;
+    UiEvent<std::string> onSubmit;
 
     void fields(FieldVisitor& v) override {
         Selectable::fields(v);
@@ -32,6 +33,7 @@ public:
         v("placeholder", placeholder);
         v("onValueChanged", onValueChanged.persistentCalls);
         v("onEndEdit", onEndEdit.persistentCalls);
+        v("onSubmit", onSubmit.persistentCalls);
     }
     void operations(OperationTable& ops) override { ops.add("setText", this, &InputField::setText); }
 
@@ -54,6 +56,8 @@ public:
     std::size_t caretIndex() const { return _caret; }
     // Ends the edit and gives up the selection.
     void EndEdit();
+    // Enter: ends the edit, then submits the text; nothing while the field is not being edited.
+    void Submit();
 
     void OnSelect() override;
     void OnDeselect() override;

@@ -82,7 +82,7 @@ void UiSystem::handle(const QueuedInput& input) {
             switch (input.key) {
                 case UiKey::Backspace: return field->Backspace();
                 case UiKey::SelectAll: return field->SelectAll();
-                case UiKey::Enter: return field->EndEdit();
+                case UiKey::Enter: return field->Submit();
                 case UiKey::Delete: return field->DeleteForward();
                 case UiKey::Left: return field->MoveLeft();
                 case UiKey::Right: return field->MoveRight();
