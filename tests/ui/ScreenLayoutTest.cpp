@@ -184,7 +184,9 @@ TEST_F(ScreenLayout, TheChampionshipLabelsAreCentredAndClearOfThePadlocks) {
             const std::string path = "Canvas/MainButtons/PlayButtons/" + button;
             auto rect = [&](const std::string& p) { return engine->FindIncludingInactive(p)->GetComponent<RectTransform>()->screenRect(); };
             EXPECT_NEAR(rect(path + "/Label").center().x, rect(path).center().x, 1.0f);
-            if (engine->FindIncludingInactive(path + "/Lock")) EXPECT_LE(rect(path + "/Label").max.x, rect(path + "/Lock").min.x);
+            if (engine->FindIncludingInactive(path + "/Lock")) {
+                EXPECT_LE(rect(path + "/Label").max.x, rect(path + "/Lock").min.x);
+            }
         }
     }
 }
