@@ -41,6 +41,9 @@ public:
 
     // Length of one boost, in seconds of game time; the same for every car.
     float boostCooldown = 2.0f;
+    // Off for a car that must not answer the player's boost and gas buttons though no AI drives
+    // it (a time trial's ghost); read when the car is enabled.
+    bool ListensToButtons = true;
 
     void fields(FieldVisitor& v) override;
     void operations(OperationTable& ops) override;
@@ -112,6 +115,8 @@ public:
     // Laps are timed at the checkpoint crossing that completes them.
     int boostsUsed() const { return _boostsUsed; }
     std::optional<float> bestLapSeconds() const { return _bestLap; }
+    // Every lap completed, in order.
+    const std::vector<float>& lapTimes() const { return _laps; }
     // Of the lap under way; 0 before the start, and the last lap's time once the car finished.
     float currentLapSeconds() const;
     // From the start to the crossing that completed the car's last lap; nothing before one.
@@ -162,6 +167,7 @@ private:
     double _lapStart = 0.0;
     std::optional<float> _lastLap;
     std::optional<float> _bestLap;
+    std::vector<float> _laps;
     std::optional<float> _lastLapEnd;
     Event<float>::Subscription _boostClicked;
     Event<>::Subscription _accelerateClicked;

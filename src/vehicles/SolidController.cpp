@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "vehicles/CarRayMask.h"
 #include "vehicles/IPlayerRegistry.h"
 #include "vehicles/IRaceCourse.h"
 #include "platform/app/Engine.h"
@@ -100,6 +101,7 @@ void SolidController::Awake() {
 
 void SolidController::Start() {
     BaseController::Start();
+    _noLayerMask = carRayMask(gameObject());
     if (!CompareTag("CarMenu")) {
         // Race scenes carry the input mapping; without it the respawner leaves the input alone.
         GameObject* mapping = engine().FindWithTag("InputManager");
