@@ -25,9 +25,11 @@ namespace {
 
 constexpr int bootFrames = 30;
 
+// A track some championship races (the table's track list also names its closing states).
 bool isTrack(const std::string& track) {
-    const std::vector<std::string>& names = Championships::shipped().trackNames();
-    return std::find(names.begin(), names.end(), track) != names.end();
+    for (const Championships::Championship& c : Championships::shipped().all())
+        if (std::find(c.tracks.begin(), c.tracks.end(), track) != c.tracks.end()) return true;
+    return false;
 }
 
 std::string lapList(const std::vector<float>& laps) {
