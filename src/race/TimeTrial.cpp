@@ -64,6 +64,10 @@ TimeTrial& TimeTrial::Begin(Engine& engine, const std::string& track) {
     trial->replay.reset();
     trial->lastRun.reset();
     trial->rival = PlayerStats::Instance ? StoredGhost(*PlayerStats::Instance, track) : std::nullopt;
+    // A ghost of another version of the game or the track would drive off the road: the next
+    // run replaces it, and until then there is none to race.
+    if (trial->rival && (trial->rival->version != gameVersion || trial->rival->trackDigest != TrackDigest(engine, track)))
+        trial->rival.reset();
     engine.scenes().LoadScene(track);
     return *trial;
 }

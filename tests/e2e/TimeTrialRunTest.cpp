@@ -37,6 +37,13 @@ std::string readText(const std::filesystem::path& file) {
     return s.str();
 }
 
+// "Time trial "Canada": 1:01.63 (laps ...)" without what follows the laps.
+std::string timeLine(const std::string& output) {
+    const std::size_t from = output.find("Time trial \"");
+    if (from == std::string::npos) return "";
+    return output.substr(from, output.find(')', from) - from);
+}
+
 void writeText(const std::filesystem::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
 
 TEST(TimeTrialRun, ATrialChangesNothingButTheBestLapAndTheGhost) {
@@ -55,7 +62,8 @@ TEST(TimeTrialRun, ATrialChangesNothingButTheBestLapAndTheGhost) {
 TEST(TimeTrialRun, ABeatenGhostIsReplacedAndASlowerRunLeavesIt) {
     const auto folder = freshFolder("profile");
     // On Canada the autopilot drives 1:01.63 and the human driver 1:00.33 with this seed.
-    ASSERT_EQ(inFolder(folder, "--autoplay-time-trial Canada").exitCode, 0);
+    GameRun first = inFolder(folder, "--autoplay-time-trial Canada");
+    ASSERT_EQ(first.exitCode, 0) << first.output;
     const auto autopilotGhost = test::readBytes(folder / "GhostCanada");
     GameRun faster = inFolder(folder, "--driver human --autoplay-time-trial Canada");
     ASSERT_EQ(faster.exitCode, 0) << faster.output;
@@ -65,6 +73,9 @@ TEST(TimeTrialRun, ABeatenGhostIsReplacedAndASlowerRunLeavesIt) {
     GameRun slower = inFolder(folder, "--autoplay-time-trial Canada");
     ASSERT_EQ(slower.exitCode, 0) << slower.output;
     EXPECT_EQ(slower.output.find("new best time"), std::string::npos) << slower.output;
+    // The ghost beside it touched nothing: the same driver drives the same run as with none.
+    EXPECT_EQ(timeLine(slower.output), timeLine(first.output));
+    EXPECT_FALSE(timeLine(first.output).empty());
     EXPECT_EQ(test::readBytes(folder / "GhostCanada"), humanGhost);
 }
 
