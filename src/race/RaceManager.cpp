@@ -542,7 +542,10 @@ void RaceManager::FinishTimeTrial(const std::vector<BaseController*>& ranked) {
         // A replay only checks a ghost: it keeps nothing, not even a lap.
         if (!_timeTrial->replay) RecordBestLap(stats);
         _timeTrial->RaceFinished(stats, car);
-        if (finalPosTxt) finalPosTxt->text = _timeTrial->newBestTime ? "NEW BEST TIME" : "TIME TRIAL";
+        if (finalPosTxt) finalPosTxt->text = _timeTrial->newBestTime ? "NEW BEST TIME" : "NO NEW BEST TIME";
+        if (EndGamePanel)
+            if (Transform* title = EndGamePanel->transform().Find("Title"))
+                if (auto* text = title->gameObject().GetComponent<Text>()) text->text = "TIME TRIAL";
         if (moneyEarned)
             moneyEarned->text = car.lastLapEndSeconds() ? "TIME " + RaceHud::FormatTime(*car.lastLapEndSeconds()) : "";
         OnShowEndGameScreen("\r\n" + car.gameObject().name());
