@@ -136,6 +136,26 @@ TEST(TimeTrialRun, ABadGhostFileIsRefusedWithItsMessageAndNothingIsStored) {
     }
 }
 
+TEST(TimeTrialRun, WhatTheCommandLineCannotUseIsOneMessage) {
+    const auto folder = freshFolder("profile");
+    const struct {
+        std::string arguments;
+        int exitCode;
+        const char* says;
+    } cases[] = {
+        {"--autoplay-time-trial Atlantis", 2, "'Atlantis' is not a track of the championships"},
+        {"--autoplay-time-trial RookieEnded", 2, "is not a track of the championships"},
+        {"--export-ghost Canada '" + (folder / "g").string() + "'", 1, "there is no ghost of 'Canada' yet"},
+        {"--import-ghost '" + (folder / "missing.ghost").string() + "'", 1, "the file cannot be read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        GameRun run = inFolder(folder, c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
+        EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
+    }
+}
+
 TEST(TimeTrialRun, GhostsOfTheLongestTrackFitInALink) {
     // USA is the longest lap of the eleven tracks; keys and touch buttons give whole deflections
     // (the human driver), the autopilot steers in between.
