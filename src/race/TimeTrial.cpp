@@ -213,6 +213,12 @@ void TimeTrial::RaceFinished(PlayerStats& stats, BaseController& player) {
     lastRun = run;
     // A replay only checks a run; it keeps nothing.
     if (replay) return;
+    // A run longer than a ghost holds could not be raced again to its end.
+    if (run.inputs.size() >= static_cast<std::size_t>(Ghost::maxSteps)) {
+        Log::warning("TimeTrial: a run of more than " + std::to_string(Ghost::maxSteps / 50 / 60) +
+                     " minutes is kept as no ghost");
+        return;
+    }
     newBestTime = KeepIfBest(stats, run);
     if (newBestTime) rival = run;
 }
