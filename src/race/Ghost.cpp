@@ -1,11 +1,12 @@
 #include "race/Ghost.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <numeric>
 #include <stdexcept>
+
+#include "platform/core/BitCast.h"
 
 namespace dirtline {
 
@@ -45,7 +46,7 @@ public:
         u32(static_cast<std::uint32_t>(v));
         u32(static_cast<std::uint32_t>(v >> 32));
     }
-    void f32(float v) { u32(std::bit_cast<std::uint32_t>(v)); }
+    void f32(float v) { u32(bitCast<std::uint32_t>(v)); }
     void text(const std::string& s) {
         varint(static_cast<std::uint32_t>(s.size()));
         bytes.insert(bytes.end(), s.begin(), s.end());
@@ -95,7 +96,7 @@ public:
     }
     std::int32_t i32(const char* what) { return static_cast<std::int32_t>(u32(what)); }
     float f32(const char* what) {
-        const float v = std::bit_cast<float>(u32(what));
+        const float v = bitCast<float>(u32(what));
         if (!std::isfinite(v)) fail(what, "a finite number");
         return v;
     }
