@@ -17,6 +17,8 @@
 #include "platform/scene/ComponentRegistry.h"
 #include "profile/OpponentsStats.h"
 #include "profile/PlayerStats.h"
+#include "race/GhostRecorder.h"
+#include "race/GhostReplay.h"
 #include "race/RaceManager.h"
 #include "vehicles/BaseController.h"
 #include "vehicles/GravityManager.h"
@@ -52,6 +54,10 @@ void applyExecutionOrder(ComponentRegistry& r) {
     r.setExecutionOrder<SoundManager>(-30);
     // -20 RaceManager: its race loop reads the cars' progress of the last step.
     r.setExecutionOrder<RaceManager>(-20);
+    // 5 a time trial's recorder and replay set the car's inputs of a step before its controller
+    // reads them.
+    r.setExecutionOrder<GhostRecorder>(5);
+    r.setExecutionOrder<GhostReplay>(5);
     // 10 the car controllers: a physics step computes the engine force here first, and the wheels
     // (20) apply it in the same step.
     r.setExecutionOrder<BaseController>(10);

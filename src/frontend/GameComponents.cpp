@@ -13,6 +13,7 @@
 #include "frontend/Preload.h"
 #include "frontend/RacePicture.h"
 #include "frontend/TabPanel.h"
+#include "frontend/TimeTrialMenu.h"
 #include "frontend/TrackPicture.h"
 #include "frontend/TrophyRoom.h"
 #include "frontend/Confetti.h"
@@ -41,6 +42,7 @@ void registerFrontendComponents(ComponentRegistry& r) {
     r.add<Confetti>();
     r.add<TabPanel>();
     r.add<RacePicture>();
+    r.add<TimeTrialMenu>();
 }
 
 }  // namespace

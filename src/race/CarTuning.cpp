@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/core/Log.h"
+#include "vehicles/SolidController.h"
 
 namespace dirtline {
 namespace {
@@ -36,6 +37,16 @@ float CarTuning::Bounded(const char* key, float value, bool report) {
                    " is outside " + std::to_string(bound->least) + " to " + std::to_string(bound->most) +
                    "; this race uses " + std::to_string(used));
     return used;
+}
+
+void CarTuning::Apply(SolidController& car, const Values& values, bool report) {
+    const float engineForce = Bounded("Engine", static_cast<float>(values.engine), report);
+    if (car.EngineForce > 0.0f) car.FullThrottleVelocity *= engineForce / car.EngineForce;
+    car.EngineForce = engineForce;
+    car.CarGrip = Bounded("Grip", values.grip, report);
+    car.SteeringSpeed = Bounded("Handling", static_cast<float>(values.handling), report);
+    car.OffroadPenaltyFactor = Bounded("OffRoad", values.offRoad, report);
+    car.DamperConstant = Bounded("Suspension", static_cast<float>(values.suspension), report);
 }
 
 }  // namespace dirtline

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "cameras/CameraController.h"
+#include "frontend/Preload.h"
 #include "platform/app/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Physics.h"
@@ -20,8 +21,10 @@
 #include "race/Championships.h"
 #include "race/Level1Track1.h"
 #include "race/LocalLobbyManager.h"
+#include "race/RaceHud.h"
 #include "race/RaceRanking.h"
 #include "race/RaceResults.h"
+#include "race/TimeTrial.h"
 #include "race/VehicleInformation.h"
 #include "race/Waypoints.h"
 #include "vehicles/IAutoDriver.h"
@@ -142,6 +145,9 @@ void RaceManager::Awake() {
 void RaceManager::Start() {
     if (!_raceScene) return;
     PlayerStats& stats = profile();
+    _timeTrial = TimeTrial::Find(engine());
+    if (_timeTrial && _timeTrial->track != engine().scenes().activeSceneName()) _timeTrial = nullptr;
+    if (_timeTrial) Laps = TimeTrial::laps;
     switch (stats.championshipType) {
     case Championship::Rookie:
         if (lombas) lombas->SetActive(false);
@@ -154,6 +160,9 @@ void RaceManager::Start() {
         if (lombas) lombas->SetActive(true);
         break;
     }
+    // A trial races the track as it is built, whatever the championship, so that its ghosts
+    // replay on the same ground.
+    if (_timeTrial && lombas) lombas->SetActive(true);
     _isPlaying = false;
     if (EndGamePanel) EndGamePanel->SetActive(false);
     if (CameraChangeButton) {
@@ -192,6 +201,7 @@ void RaceManager::InitTestMode() {
     // The player's difficulty sets the opponents' pace.
     const Championships::Difficulty& pace = Championships::shipped().difficulty(stats.Difficulty());
     _catchUp = {pace.catchUpCheckpoints, static_cast<float>(pace.catchUpThrottlePercent) / 100.0f};
+    if (_timeTrial) TestBotPlayers.clear();
     ShuffleArray(TestBotPlayers);
     for (std::size_t i = 0; i < TestBotPlayers.size(); ++i) {
         GameObject& bot = *TestBotPlayers[i];
@@ -218,20 +228,10 @@ void RaceManager::InitTestMode() {
 
     if (!TestHumanPlayers.empty()) {
         GameObject& human = *TestHumanPlayers.front();
-        if (auto* solid = human.GetComponent<SolidController>()) {
-            // The steering's torque curve runs over the speeds up to FullThrottleVelocity, set for
-            // the car's own engine. An upgraded engine takes the car faster, and the curve is
-            // stretched with it (the ratio of the two stays the template's): otherwise every
-            // stage of top speed it bought would be spent in corners the car could no longer
-            // turn in, and ten stages made the car barely 2 % faster.
-            const float engineForce = CarTuning::Bounded("Engine", static_cast<float>(stats.Engine()), true);
-            if (solid->EngineForce > 0.0f) solid->FullThrottleVelocity *= engineForce / solid->EngineForce;
-            solid->EngineForce = engineForce;
-            solid->CarGrip = CarTuning::Bounded("Grip", stats.Grip(), true);
-            solid->SteeringSpeed = CarTuning::Bounded("Handling", static_cast<float>(stats.Handling()), true);
-            solid->OffroadPenaltyFactor = CarTuning::Bounded("OffRoad", stats.OffRoad(), true);
-            solid->DamperConstant = CarTuning::Bounded("Suspension", static_cast<float>(stats.Suspension()), true);
-        }
+        // A replayed ghost drives with the tuning it was recorded with.
+        if (auto* solid = human.GetComponent<SolidController>())
+            CarTuning::Apply(*solid, _timeTrial && _timeTrial->replay ? _timeTrial->replay->tuning : TimeTrial::TuningOf(stats),
+                             true);
         information(human).LobbyName = stats.Name_();
     }
 
@@ -257,6 +257,8 @@ void RaceManager::InitTestMode() {
 
 void RaceManager::ManagerStart() {
     InitPlayers();
+    if (_timeTrial)
+        if (BaseController* car = PlayerCar()) _timeTrial->RaceSetUp(*this, *car);
     UpdateNoPlayersCollisions();
     OnDisableControlForPlayers();
     RunStartCountdown();
@@ -422,6 +424,10 @@ void RaceManager::Update() {
     std::vector<BaseController*> ranked = RaceRanking::Sort(OnUpdatePlayersList());
     if (ranked.empty()) return;
 
+    if (_timeTrial) {
+        if (BaseController* car = PlayerCar(); car && car->HasJustFinished(1)) FinishTimeTrial(ranked);
+        return;
+    }
     if (FirstFinisherEndsRace) {
         if (!ranked.front()->HasJustFinished(1)) return;
         OnDisableControlForPlayers();
@@ -459,8 +465,11 @@ template <class Results>
 void RaceManager::SaveResults(Results&& results) {
     PlayerStats& stats = profile();
     const std::string_view overallKey = RaceResults::OverallStandingsKey(stats.championshipType);
-    _beforeResults = BeforeResults{stats.Cash(), std::nullopt};
-    if (stats.store().Exists(overallKey)) _beforeResults->overallStandings = standings().Standings(overallKey);
+    // A trial changes nothing that a retry would have to take back.
+    if (!_timeTrial) {
+        _beforeResults = BeforeResults{stats.Cash(), std::nullopt};
+        if (stats.store().Exists(overallKey)) _beforeResults->overallStandings = standings().Standings(overallKey);
+    }
     SaveGroup group(stats.store());
     try {
         results();
@@ -514,13 +523,37 @@ BaseController* RaceManager::PlayerCar() const {
     return nullptr;
 }
 
+void RaceManager::HideTouchControls() {
+    if (!touchControlCanvas) return;
+    touchControlCanvas->alpha = 0.0f;
+    // Invisible is not enough: the buttons under the results must not take their touches.
+    touchControlCanvas->blocksRaycasts = false;
+    touchControlCanvas->interactable = false;
+}
+
+void RaceManager::FinishTimeTrial(const std::vector<BaseController*>& ranked) {
+    OnDisableControlForPlayers();
+    _isPlaying = false;
+    BaseController& car = *PlayerCar();
+    SaveResults([&] {
+        HideTouchControls();
+        _finalRanking = ranked;
+        PlayerStats& stats = profile();
+        // A replay only checks a ghost: it keeps nothing, not even a lap.
+        if (!_timeTrial->replay) RecordBestLap(stats);
+        _timeTrial->RaceFinished(stats, car);
+        if (finalPosTxt) finalPosTxt->text = _timeTrial->newBestTime ? "NEW BEST TIME" : "NO NEW BEST TIME";
+        if (EndGamePanel)
+            if (Transform* title = EndGamePanel->transform().Find("Title"))
+                if (auto* text = title->gameObject().GetComponent<Text>()) text->text = "TIME TRIAL";
+        if (moneyEarned)
+            moneyEarned->text = car.lastLapEndSeconds() ? "TIME " + RaceHud::FormatTime(*car.lastLapEndSeconds()) : "";
+        OnShowEndGameScreen("\r\n" + car.gameObject().name());
+    });
+}
+
 void RaceManager::ShowFinalRanking(const std::vector<BaseController*>& playersRank) {
-    if (touchControlCanvas) {
-        touchControlCanvas->alpha = 0.0f;
-        // Invisible is not enough: the buttons under the results must not take their touches.
-        touchControlCanvas->blocksRaycasts = false;
-        touchControlCanvas->interactable = false;
-    }
+    HideTouchControls();
     _finalRanking = playersRank;
     PlayerStats& stats = profile();
     const std::string playerName = stats.Name_();
@@ -560,6 +593,11 @@ void RaceManager::ShowEndGameScreen(const std::string& text) {
 }
 
 void RaceManager::ReturnToMenu() {
+    if (_timeTrial) {
+        TimeTrial::End(engine());
+        engine().scenes().LoadScene(Preload::mainMenuScene);
+        return;
+    }
     if (std::optional<std::string> scene = RaceResults::MenuSceneFor(profile()))
         engine().scenes().LoadScene(*scene);
     else

@@ -27,6 +27,7 @@ class Image;
 class Level1Track1;
 class PlayerStats;
 class Text;
+class TimeTrial;
 class Waypoints;
 
 class RaceManager : public Behaviour, public IRaceCourse {
@@ -151,6 +152,8 @@ public:
     const std::string& saveError() const { return _saveError; }
     bool isPlaying() const { return _isPlaying; }
     bool testMode() const { return _testMode; }
+    // The time trial this race is, or null for a championship race.
+    TimeTrial* timeTrial() const { return _timeTrial; }
     int currentCamera() const { return _currentCamera; }
     int currentFinisherRank() const { return _currentFinisherRank; }
     const std::vector<CameraController*>& cameraControllersAvailable() const { return _cameraControllersAvailable; }
@@ -168,6 +171,9 @@ protected:
     // the reason on the panel's "SaveError" line, and the game goes on with the values in memory.
     template <class Results>
     void SaveResults(Results&& results);
+    // The end of a time trial: no prize, points or counters; the best lap and the ghost.
+    void FinishTimeTrial(const std::vector<BaseController*>& ranked);
+    void HideTouchControls();
 
     int _currentCamera = 0;
     std::vector<CameraController*> _cameraControllersAvailable;
@@ -189,6 +195,7 @@ private:
     };
     std::optional<BeforeResults> _beforeResults;
     bool _newBestLap = false;
+    TimeTrial* _timeTrial = nullptr;
     CatchUp _catchUp;
     bool _raceScene = false;  // a profile was live at creation: the race is set up and run
     AntiAliasing _antiAliasing = AntiAliasing::None;

@@ -21,6 +21,7 @@ void BaseController::fields(FieldVisitor& v) {
     v("AutoForward", AutoForward);
     v("hasCooldown", hasCooldown);
     v("boostParticles", boostParticles);
+    v("ListensToButtons", ListensToButtons);
 }
 
 void BaseController::operations(OperationTable& ops) {
@@ -119,7 +120,7 @@ void BaseController::Start() {
 
 void BaseController::OnEnable() {
     auto* driver = gameObject().GetComponent<IAutoDriver>();
-    if (driver && !driver->DrivesTheCar()) {
+    if (driver && !driver->DrivesTheCar() && ListensToButtons) {
         _boostClicked = BoostPlayer::OnBoostClicked.Subscribe([this](float value) { BoostActionButtonDown(value); });
         _accelerateClicked = BoostPlayer::OnAccelerateClicked.Subscribe([this] { AccelButtonDown(); });
     }
@@ -192,6 +193,7 @@ void BaseController::timeLap() {
     const double now = clock();
     const float lap = static_cast<float>(now - _lapStart);
     _lastLap = lap;
+    _laps.push_back(lap);
     if (!_bestLap || lap < *_bestLap) _bestLap = lap;
     _lastLapEnd = static_cast<float>(now - *_raceStart);
     _lapStart = now;

@@ -45,6 +45,9 @@ public:
 
     // Length of one boost, in seconds of game time; the same for every car.
     float boostCooldown = 2.0f;
+    // Off for a car that must not answer the player's boost and gas buttons though no AI drives
+    // it (a time trial's ghost); read when the car is enabled.
+    bool ListensToButtons = true;
 
     void fields(FieldVisitor& v) override;
     void operations(OperationTable& ops) override;
@@ -118,6 +121,8 @@ public:
     // The boost pushed the car in the last physics step; what the cameras and effects follow.
     bool boostPushing() const { return _boostPushing; }
     std::optional<float> bestLapSeconds() const { return _bestLap; }
+    // Every lap completed, in order.
+    const std::vector<float>& lapTimes() const { return _laps; }
     // Of the lap under way; 0 before the start, and the last lap's time once the car finished.
     float currentLapSeconds() const;
     // From the start to the crossing that completed the car's last lap; nothing before one.
@@ -171,6 +176,7 @@ private:
     double _lapStart = 0.0;
     std::optional<float> _lastLap;
     std::optional<float> _bestLap;
+    std::vector<float> _laps;
     std::optional<float> _lastLapEnd;
     Event<float>::Subscription _boostClicked;
     Event<>::Subscription _accelerateClicked;

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "vehicles/CarRayMask.h"
 #include "vehicles/IPlayerRegistry.h"
 #include "vehicles/IRaceCourse.h"
 #include "platform/app/Engine.h"
@@ -47,11 +48,6 @@ void SolidController::fields(FieldVisitor& v) {
 }
 
 // --- derived values -----------------------------------------------------------------------------
-
-std::uint32_t SolidController::GroundLayers(const Engine& engine) {
-    const int cars = engine.layers().NameToLayer("Actors");
-    return cars < 0 ? AllLayers : AllLayers & ~layerBit(cars);
-}
 
 bool SolidController::IsOffRoad() const { return _groundObject && _groundObject->CompareTag("OffRoad"); }
 
@@ -105,12 +101,12 @@ void SolidController::Awake() {
 
 void SolidController::Start() {
     BaseController::Start();
+    _groundLayers = carRayMask(gameObject());
     if (!CompareTag("CarMenu")) {
         // Race scenes carry the input mapping; without it the respawner leaves the input alone.
         GameObject* mapping = engine().FindWithTag("InputManager");
         inputManager = mapping ? mapping->GetComponent<IPlayerRegistry>() : nullptr;
     }
-    _groundLayers = GroundLayers(engine());
     _startPosition = transform().position();
     _startRotation = transform().rotation();
 }

@@ -2,7 +2,7 @@
 // The physics of a car body. The car rides on SolidWheelBehaviour rays (springs that also carry
 // the engine force); this controller computes that engine force from the gas pedal, the gear and
 // the ground, and adds the sideways grip, the steering torques and the air steering itself.
-// Neither its ground probe nor the wheels take another car (the "Actors" layer) for ground.
+// Neither its ground probe nor the wheels take another car for ground (vehicles/CarRayMask.h).
 //
 // The ground under the car is probed once per rendered frame (Update); the physics steps in
 // between use the last probe. Within a fixed step this controller runs before the wheels, so they
@@ -63,10 +63,6 @@ public:
     void SetCurrentEngineForceValue(const glm::vec3& force) { _currentEngineForceValue = force; }
     virtual float SlideSpeed() const { return _slideSpeed; }
     virtual void SetSlideSpeed(float value) { _slideSpeed = value; }
-
-    // The layers a car drives on: all but the cars'. A car whose wheels found another car's roof
-    // drove it along as its road, and the two crawled on locked together for a minute or more.
-    static std::uint32_t GroundLayers(const Engine& engine);
 
     virtual bool IsOffRoad() const;
     virtual float NormalizedSpeed() const;

@@ -6,6 +6,7 @@
 #include "platform/app/Engine.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
+#include "vehicles/CarRayMask.h"
 #include "vehicles/SolidController.h"
 
 namespace dirtline {
@@ -43,7 +44,7 @@ void SolidWheelBehaviour::Start() {
     _rigidbody = &controller().rigidbody();
     _physics = &engine().requireSystem<Physics>("physics");
     _wheelDistance = controller().RestLength + controller().RadiusWheel;
-    _groundLayers = SolidController::GroundLayers(engine());
+    _groundLayers = carRayMask(controller().gameObject());
 }
 
 void SolidWheelBehaviour::FixedUpdate() {
@@ -95,7 +96,7 @@ void SolidWheelBehaviour::UpdateWheelHeight() {
     Transform& mount = WheelPosition->transform();
     float height = mount.position().y;
     _updateHit = RaycastHit{};
-    if (_physics->Raycast(origin, -up, _wheelDistance, _updateHit, AllLayers, QueryTriggers::Ignore, _rigidbody)) {
+    if (_physics->Raycast(origin, -up, _wheelDistance, _updateHit, _groundLayers, QueryTriggers::Ignore, _rigidbody)) {
         _wheelTargetPosition = origin - up * (_updateHit.distance - car.RadiusWheel);
         // A wheel pressed up by the ground follows at once; one hanging lower sinks gently.
         height = height < _wheelTargetPosition.y ? _wheelTargetPosition.y

@@ -44,6 +44,7 @@ void Engine::frame(double frameTime) {
         pausedFrame();
         return;
     }
+    if (_time.lockstep) frameTime = _time.headlessFrameTime();
     _time.frameDeltaTime = frameTime;
     _time.time += frameTime;
 

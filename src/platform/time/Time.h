@@ -24,6 +24,10 @@ public:
     bool vSync = true;
     bool inFixedStep = false;
     bool paused = false;         // asked for; the next frame on runs paused
+    // Every frame advances game time by headlessFrameTime(), with a window too: a run that must
+    // replay step for step (a recorded lap) is then the same on every machine, only slower where
+    // the machine cannot keep the frame rate.
+    bool lockstep = false;
     bool framePaused = false;    // this frame runs paused
     double unscaledTime = 0.0;   // the sum of all frame times, paused frames included
     double unscaledDeltaTime = 0.0;
