@@ -128,6 +128,10 @@ std::optional<int> AutoplayRace::run(Engine& engine) {
         std::fprintf(stderr, "dirtline: --autoplay-race: the result could not be saved: %s\n", result.saveError.c_str());
         return 1;
     }
+    if (!result.readError.empty()) {
+        std::fprintf(stderr, "dirtline: --autoplay-race: the profile could not be read: %s\n", result.readError.c_str());
+        return 1;
+    }
     return 0;
 }
 
@@ -231,7 +235,11 @@ AutoplayRace::Result AutoplayRace::race(Engine& engine) const {
     }
 
     std::vector<BaseController*> ranked = RaceRanking::Sort(manager->UpdatePlayersList());
-    result.playerName = stats->Name_();
+    try {
+        result.playerName = stats->Name_();
+    } catch (const SaveStoreError& e) {
+        result.readError = e.what();
+    }
     for (std::size_t i = 0; i < ranked.size(); ++i) {
         const BaseController& car = *ranked[i];
         Car entry;
@@ -249,7 +257,11 @@ AutoplayRace::Result AutoplayRace::race(Engine& engine) const {
     if (result.playerPlace > 0)
         if (std::optional<RaceResults::Prize> prize = RaceResults::PrizeFor(championship, result.playerPlace))
             result.prize = prize->cash;
-    result.standings = RaceResults::OverallStandings(*OpponentsStats::Instance, championship);
+    try {
+        result.standings = RaceResults::OverallStandings(*OpponentsStats::Instance, championship);
+    } catch (const SaveStoreError& e) {
+        if (result.readError.empty()) result.readError = e.what();
+    }
     result.saveError = manager->saveError();
     return finish("");
 }
@@ -276,6 +288,8 @@ std::string AutoplayRace::report(const Result& result) {
     std::snprintf(line, sizeof line, "Prize for %s (place %d): %d\n", result.playerName.c_str(), result.playerPlace,
                   result.prize);
     out += line;
+    if (!result.readError.empty())
+        return out + "The profile could not be read back, so no standings are shown: " + result.readError + "\n";
     out += "Standings of the " + result.championship + " championship:\n";
     for (const auto& [name, points] : result.standings.entries()) {
         std::snprintf(line, sizeof line, "  %-20s %d\n", name.c_str(), points);
@@ -305,6 +319,7 @@ std::string AutoplayRace::json(const Result& result) {
                        {"cars", cars}};
     if (!result.error.empty()) out["error"] = result.error;
     if (!result.saveError.empty()) out["saveError"] = result.saveError;
+    if (!result.readError.empty()) out["readError"] = result.readError;
     return out.dump();
 }
 

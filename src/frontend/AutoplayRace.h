@@ -61,6 +61,7 @@ public:
         std::string error;      // non-empty: the race did not reach its results
         bool stopped = false;   // by --autoplay-stop, before the results
         std::string saveError;  // non-empty: the results showed but could not be saved (names the key)
+        std::string readError;  // non-empty: the profile's name or standings could not be read back
     };
 
     Settings settings;

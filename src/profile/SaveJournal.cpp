@@ -250,7 +250,8 @@ bool SaveJournal::checkpoint() {
 void SaveJournal::recover() {
     int removed = 0;
     for (const std::string& name : _files->list(_folder.empty() ? "." : _folder.c_str()))
-        if (SaveFiles::isTemporary(name) && _files->unlink((_folder / name).c_str()) == 0) ++removed;
+        if (SaveFiles::isTemporary(name) && !SaveFiles::isInUse(name) && _files->unlink((_folder / name).c_str()) == 0)
+            ++removed;
     if (removed > 0)
         Log::warning("Save store: removed " + std::to_string(removed) +
                      " temporary file(s) of saves that a crash cut short");

@@ -550,8 +550,13 @@ void RaceManager::RecordBestLap(PlayerStats& stats) {
     const std::string& track = engine().scenes().activeSceneName();
     std::optional<float> stored = stats.BestLap(track);
     if (stored && *stored <= *car->bestLapSeconds()) return;
-    stats.SetBestLap(track, *car->bestLapSeconds());
-    _newBestLap = true;
+    // A best lap whose file cannot be reached is not worth the race's result it is saved with.
+    try {
+        stats.SetBestLap(track, *car->bestLapSeconds());
+        _newBestLap = true;
+    } catch (const SaveStoreError& e) {
+        Log::error(std::string("RaceManager: the best lap is not recorded: ") + e.what());
+    }
 }
 
 void RaceManager::ShowEndGameScreen(const std::string& text) {

@@ -4,6 +4,8 @@
 // a default; it says what it found and the game starts.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -95,11 +97,23 @@ TEST_F(BootRepairTest, AFileThatCannotBeReadKeepsItsBytesAndTheGameRunsOnTheDefa
     EXPECT_FALSE(fs::exists(saveFolder / "Cash.corrupt"));
 }
 
+// The number of a process that has ended, as the maker of a killed save's temporary file.
+std::string endedProcess() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return std::to_string(child);
+}
+
 TEST_F(BootRepairTest, LeftoversOfKilledSavesAndAnOversizedFileAreCleanedUp) {
     boot();
     engine.reset();
-    writeBytes(saveFolder / ".savestore-4242-0.tmp", {0x7E, 0x00});
-    writeBytes(saveFolder / ".savestore-4242-1.tmp", {});
+    const std::string dead = endedProcess();
+    writeBytes(saveFolder / (".savestore-" + dead + "-0.tmp"), {0x7E, 0x00});
+    writeBytes(saveFolder / (".savestore-" + dead + "-1.tmp"), {});
+    // A save in progress in another live process (here the one that started the tests).
+    const std::string live = ".savestore-" + std::to_string(::getppid()) + "-0.tmp";
+    writeBytes(saveFolder / live, {0x7E, 0x00});
     writeBytes(saveFolder / "Grip", std::vector<std::uint8_t>(SaveFiles::maxKeyBytes + 1, 0x7E));
     Log::clear();
     boot();
@@ -108,7 +122,46 @@ TEST_F(BootRepairTest, LeftoversOfKilledSavesAndAnOversizedFileAreCleanedUp) {
     EXPECT_EQ(PlayerStats::Instance->Grip(), 2.65f);
     engine.reset();
     EXPECT_EQ(fs::file_size(saveFolder / "Grip.corrupt"), SaveFiles::maxKeyBytes + 1);
+    EXPECT_TRUE(fs::exists(saveFolder / live));
+    fs::remove(saveFolder / live);
     EXPECT_EQ(keyFileNames(saveFolder).size(), 28u);  // 27 keys and the kept file
+}
+
+// Keys that only a later screen reads (best laps, settings, keys of a newer game) are checked at
+// boot like the others, so a damaged one never fails the race result that saves it again.
+TEST_F(BootRepairTest, AKeyReadOnlyLaterThatCannotBeDecodedIsSetAsideAtBoot) {
+    boot();
+    engine.reset();
+    const SaveRecord::Bytes lap = SaveRecord::Encode(71.5f);
+    const struct {
+        const char* key;
+        SaveRecord::Bytes bytes;
+    } cases[] = {
+        {"BestLapCanada", SaveRecord::Bytes(lap.begin(), lap.begin() + 5)},  // cut inside its body length
+        {"Difficulty", {0x7E, 0x00, 0x02, 0x00, 0x00, 0x00, 0x42, 0xFF}},    // no type header
+        {"SomeNewerKey", SaveRecord::Bytes(3, 0x00)},                        // no record at all
+    };
+    for (const auto& c : cases) writeBytes(saveFolder / c.key, c.bytes);
+    writeBytes(saveFolder / "BestLapBrazil", lap);
+    Log::clear();
+    boot();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_FALSE(fs::exists(saveFolder / c.key));
+        EXPECT_EQ(readBytes(saveFolder / (std::string(c.key) + ".corrupt")), c.bytes);
+        EXPECT_TRUE(Log::contains(LogLevel::Error, std::string("the stored value of \"") + c.key + "\" cannot be read"));
+    }
+    EXPECT_EQ(PlayerStats::Instance->BestLap("Brazil"), 71.5f);
+    EXPECT_EQ(PlayerStats::Instance->BestLap("Canada"), std::nullopt);
+    EXPECT_EQ(PlayerStats::Instance->Difficulty(), PlayerStats::DifficultyLevel::Normal);
+
+    // Damaged while the game runs, a best lap is set aside where it is read, and saves again.
+    writeBytes(saveFolder / "BestLapBrazil", SaveRecord::Bytes(lap.begin(), lap.end() - 3));
+    EXPECT_EQ(PlayerStats::Instance->BestLap("Brazil"), std::nullopt);
+    EXPECT_TRUE(fs::exists(saveFolder / "BestLapBrazil.corrupt"));
+    PlayerStats::Instance->SetBestLap("Brazil", 70.0f);
+    engine.reset();
+    EXPECT_EQ(SaveStore(saveFolder).Load<float>("BestLapBrazil"), 70.0f);
 }
 
 TEST_F(BootRepairTest, AJournalChangedOutsideTheGameIsKeptAsideAndTheKeysAreUsedAsTheyAre) {

@@ -19,6 +19,7 @@
 #include "platform/ui/Text.h"
 #include "profile/PlayerStats.h"
 #include "profile/SaveJournal.h"
+#include "profile/SaveRecord.h"
 #include "profile/SaveStore.h"
 #include "race/RaceManager.h"
 
@@ -113,6 +114,24 @@ TEST_F(RaceSaveFailureTest, AnAmateurRaceOnAFullDiskRunsToItsResults) {
     EXPECT_NE(result.saveError.find("No space left on device"), std::string::npos) << result.saveError;
     EXPECT_TRUE(Log::contains(LogLevel::Error, "the points so far could not be saved"));
     engine.reset();
+}
+
+// A best lap that cannot be decoded used to fail every result on its track for good.
+TEST_F(RaceSaveFailureTest, ADamagedBestLapIsSetAsideAtBootAndTheNextRaceOnItsTrackSaves) {
+    SaveStore(folder).Save(1000, "Cash");
+    const SaveRecord::Bytes lap = SaveRecord::Encode(500.0f);
+    writeBytes(folder / "BestLapCanada", SaveRecord::Bytes(lap.begin(), lap.begin() + 2));
+    const AutoplayRace::Result result = race(FileOps::system());
+    ASSERT_EQ(result.error, "");
+    EXPECT_EQ(result.saveError, "");
+    engine.reset();
+    EXPECT_EQ(readBytes(folder / "BestLapCanada.corrupt"), SaveRecord::Bytes(lap.begin(), lap.begin() + 2));
+    EXPECT_EQ(storedCash(), 1000 + result.prize);
+    std::optional<float> best;
+    for (const AutoplayRace::Car& car : result.cars)
+        if (car.name == result.playerName) best = car.bestLapSeconds;
+    ASSERT_TRUE(best) << "the player timed no lap";
+    EXPECT_EQ(SaveStore(folder).Load<float>("BestLapCanada"), *best);
 }
 
 // The same race result on a "Cash" damaged after its value, with the finishing order set here.

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#include <variant>
 
 #include <CLI/CLI.hpp>
 #include <SDL.h>
@@ -21,6 +22,7 @@
 #endif
 #include "platform/app/ScriptRunner.h"
 #include "platform/app/Window.h"
+#include "platform/core/FolderLock.h"
 #include "platform/core/Random.h"
 #include "platform/render/RenderQuality.h"
 #include "platform/render/Renderer.h"
@@ -167,6 +169,20 @@ int runApp(int argc, char** argv, const GameDescription& game) {
         std::fprintf(stderr, "%s: --data-dir: '%s' is not a folder\n", name, folder->c_str());
         return 2;
     }
+
+#ifndef __EMSCRIPTEN__
+    // One process at a time writes a save folder: a second one would lose the first one's results
+    // and take its unfinished saves for a crash's leftovers. Held until the engine has ended.
+    std::variant<FolderLock, FolderLock::Busy, FolderLock::Failed> lock = FolderLock::take(*folder);
+    if (std::holds_alternative<FolderLock::Busy>(lock)) {
+        std::fprintf(stderr, "%s is already running with this save folder (%s)\n", game.title.c_str(), folder->c_str());
+        return 3;
+    }
+    // A folder that cannot be made or opened fails each save with its reason, as without a lock.
+    if (auto* failed = std::get_if<FolderLock::Failed>(&lock))
+        std::fprintf(stderr, "%s: the save folder '%s' cannot be locked (%s)\n", name, folder->c_str(),
+                     failed->reason.c_str());
+#endif
 
     std::uint64_t seed = options.seed.value_or(
         static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
