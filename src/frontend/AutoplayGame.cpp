@@ -20,6 +20,7 @@
 #include "frontend/UpgradeManager.h"
 #include "profile/SaveJournal.h"
 #include "platform/app/Engine.h"
+#include "platform/app/NumberCheck.h"
 #include "platform/core/Random.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/tween/TweenSystem.h"
@@ -322,7 +323,7 @@ void AutoplayGame::addOptions(CLI::App& cli) {
                  "Play the championships through the menus with a scripted player and print every race");
     cli.add_option("--championships", settings.championships, "With --autoplay: stop after N championships (default 3)")
         ->option_text("N")
-        ->check(CLI::PositiveNumber);
+        ->check(numberCheck(1, 100, "championships", true));
 }
 
 std::optional<int> AutoplayGame::run(Engine& engine) {

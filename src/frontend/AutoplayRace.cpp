@@ -12,6 +12,7 @@
 #include "frontend/Autopilot.h"
 #include "frontend/UpgradeManager.h"
 #include "platform/app/Engine.h"
+#include "platform/app/NumberCheck.h"
 #include "platform/core/Random.h"
 #include "platform/scene/SceneManager.h"
 #include "profile/OpponentsStats.h"
@@ -52,7 +53,7 @@ void AutoplayRace::addOptions(CLI::App& cli) {
     cli.add_option("--autoplay-stop", settings.stopAt,
                    "With --autoplay-race: stop after this many seconds of game time, the race still running")
         ->option_text("S")
-        ->check(CLI::NonNegativeNumber);
+        ->check(numberCheck(0, 1e7L, "seconds", false));
     cli.add_option("--upgrades", settings.upgrades,
                    "With --autoplay-race: give the car these shop stages first, as if bought: all, none (default), "
                    "or e.g. engine=10,grip=3 (engine, grip, boost, handling, offroad, suspension)")

@@ -108,6 +108,14 @@ TEST(CommandLine, ValuesNoRunCouldUseAreRefusedBeforeTheBoot) {
     };
     for (const Case& c : {Case{"--seconds nan" + saves, "--seconds: expected a finite number of seconds"},
                           Case{"--seconds inf" + saves, "--seconds"},
+                          Case{"--autoplay-race Canada --autoplay-stop nan" + saves,
+                               "--autoplay-stop: expected a finite number of seconds from 0 to 10000000"},
+                          Case{"--frames 99999999999999999999" + saves,
+                               "--frames: expected a whole number of frames from 0 to 1000000000"},
+                          Case{"--frames 1e3" + saves, "--frames: expected a whole number of frames"},
+                          Case{"--autoplay --championships 0" + saves,
+                               "--championships: expected a whole number of championships from 1 to 100"},
+                          Case{"--seed -1" + saves, "--seed: expected a whole number from 0 to 18446744073709551615"},
                           // Empty, it would fall back to the player's own profile.
                           Case{"--seconds 1 --data-dir ''", "--data-dir: the folder name is empty"},
                           Case{"--autoplay-race Canada --data-dir " + file.string(), "is not a folder"},
@@ -118,6 +126,18 @@ TEST(CommandLine, ValuesNoRunCouldUseAreRefusedBeforeTheBoot) {
         EXPECT_NE(run.output.find(c.message), std::string::npos) << c.arguments << ": " << run.output;
     }
     EXPECT_FALSE(std::filesystem::exists(folder / "saves"));
+}
+
+TEST(CommandLine, AScriptLineOfBinaryGarbageIsReportedEscaped) {
+    const std::filesystem::path folder = freshFolder("cli-garbage-script");
+    const std::filesystem::path file = folder / "garbage.txt";
+    writeBytes(file, {'f', 'r', 'a', 'm', 'e', 's', ' ', '1', '\n', 0x1B, '[', '2', 'J', 0xFF, 0xC3, 0xA9, 0x07, '\n'});
+    GameRun run = runGame("--headless --data-dir " + (folder / "saves").string() + " --script " + file.string());
+    EXPECT_EQ(run.exitCode, 2);
+    // A whole UTF-8 letter (é) stays as it is; the escape, the stray byte and the bell do not.
+    EXPECT_NE(run.output.find("garbage.txt:2: unknown command '\\x1B[2J\\xFF\xC3\xA9\\x07'"), std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find('\x1B'), std::string::npos);
 }
 
 // The first instance is played here by a child process holding the folder's lock, as the game

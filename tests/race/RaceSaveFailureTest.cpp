@@ -2,6 +2,8 @@
 // show with a line saying why nothing was saved, the player leaves as usual, the game goes on with
 // the values of the race, and the disk keeps whole groups only. A "Cash" with bytes after its
 // value takes the race's prize like any other.
+#include <fcntl.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -113,6 +115,35 @@ TEST_F(RaceSaveFailureTest, AnAmateurRaceOnAFullDiskRunsToItsResults) {
     EXPECT_EQ(result.cars.size(), 8u);
     EXPECT_NE(result.saveError.find("No space left on device"), std::string::npos) << result.saveError;
     EXPECT_TRUE(Log::contains(LogLevel::Error, "the points so far could not be saved"));
+    engine.reset();
+}
+
+// The overall standings can be written but not read back, as a disk failing under the game.
+class StandingsUnreadableOnceWritten : public FileOps {
+public:
+    bool written = false;
+    int rename(const char* from, const char* to) override {
+        if (fs::path(to).filename() == "OverallStandingsRookie") written = true;
+        return FileOps::rename(from, to);
+    }
+    int open(const char* path, int flags, unsigned mode) override {
+        if (written && fs::path(path).filename() == "OverallStandingsRookie" && (flags & O_ACCMODE) == O_RDONLY) {
+            errno = EIO;
+            return -1;
+        }
+        return FileOps::open(path, flags, mode);
+    }
+};
+
+TEST_F(RaceSaveFailureTest, StandingsThatCannotBeReadBackAfterTheRaceAreReportedNotThrown) {
+    race(FileOps::system());  // a profile with standings on disk
+    engine.reset();
+    StandingsUnreadableOnceWritten files;
+    const AutoplayRace::Result result = race(files);
+    EXPECT_EQ(result.error, "");
+    EXPECT_EQ(result.saveError, "");
+    EXPECT_EQ(result.readError, "Save store: cannot open key 'OverallStandingsRookie': Input/output error");
+    EXPECT_NE(AutoplayRace::report(result).find("no standings are shown"), std::string::npos);
     engine.reset();
 }
 

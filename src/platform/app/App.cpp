@@ -16,6 +16,7 @@
 #include <SDL.h>
 
 #include "platform/app/Engine.h"
+#include "platform/app/NumberCheck.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/app/BrowserLoop.h"
 #include "platform/app/BrowserStorage.h"
@@ -122,17 +123,14 @@ int runApp(int argc, char** argv, const GameDescription& game) {
     CLI::Option* headless = cli.add_flag("--headless", options.headless, "Run without window, drawing or sound");
     CLI::Option* dataDir =
         cli.add_option("--data-dir", options.dataDir, "Folder of the save store (default: the per-user data folder)");
-    cli.add_option("--seed", options.seed, "Seed of the random generator (default: from the clock)");
+    cli.add_option("--seed", options.seed, "Seed of the random generator (default: from the clock)")
+        ->check(numberCheck(0, 18446744073709551615.0L, "", true));
     cli.add_option("--scene", options.scene, "Boot as usual, then load this scene instead of the main menu");
-    cli.add_option("--frames", options.frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
+    // A billion frames or ten million seconds is over a hundred days of play.
+    cli.add_option("--frames", options.frames, "Stop after this many frames")
+        ->check(numberCheck(0, 1e9L, "frames", true));
     cli.add_option("--seconds", options.seconds, "Stop after this much game time")
-        ->check(CLI::NonNegativeNumber)
-        ->check([](const std::string& text) {
-            // "nan" and "inf" parse as numbers, but no run could ever reach them.
-            double value = 0;
-            return CLI::detail::lexical_cast(text, value) && std::isfinite(value) ? std::string()
-                                                                                  : "expected a finite number of seconds";
-        });
+        ->check(numberCheck(0, 1e7L, "seconds", false));
     cli.add_option("--script", options.script, "Drive the game from a script file (see tests/data/scripts/)")
         ->check(CLI::ExistingFile)
         ->check([](const std::string& text) {
