@@ -537,7 +537,7 @@ void RaceManager::ShowFinalRanking(const std::vector<BaseController*>& playersRa
         if (moneyEarned) moneyEarned->text = prize->moneyEarnedText;
         prizeMoney = prize->cash;
     }
-    stats.SetCash(stats.Cash() + prizeMoney);
+    stats.SetCash(RaceResults::CashWithPrize(stats.Cash(), prizeMoney));
     RecordBestLap(stats);
     OnShowEndGameScreen(ranking);
     RaceResults::SetRaceIndex(stats, RaceResults::RaceIndex(stats) + 1);
