@@ -264,6 +264,7 @@ AutoplayRace::Result AutoplayRace::race(Engine& engine) const {
         if (result.readError.empty()) result.readError = e.what();
     }
     result.saveError = manager->saveError();
+    result.endedWithoutProgress = manager->endedWithoutProgress();
     return finish("");
 }
 
@@ -289,6 +290,9 @@ std::string AutoplayRace::report(const Result& result) {
     std::snprintf(line, sizeof line, "Prize for %s (place %d): %d\n", result.playerName.c_str(), result.playerPlace,
                   result.prize);
     out += line;
+    if (result.endedWithoutProgress)
+        out += "The race was stopped: no car still racing passed a checkpoint for long; they are placed by how far "
+               "they got\n";
     if (!result.readError.empty())
         return out + "The profile could not be read back, so no standings are shown: " + result.readError + "\n";
     out += "Standings of the " + result.championship + " championship:\n";
@@ -321,6 +325,7 @@ std::string AutoplayRace::json(const Result& result) {
     if (!result.error.empty()) out["error"] = result.error;
     if (!result.saveError.empty()) out["saveError"] = result.saveError;
     if (!result.readError.empty()) out["readError"] = result.readError;
+    if (result.endedWithoutProgress) out["ended_without_progress"] = true;
     return out.dump();
 }
 

@@ -89,6 +89,7 @@ void RaceManager::fields(FieldVisitor& v) {
     v("FirstFinisherEndsRace", FirstFinisherEndsRace);
     v("Laps", Laps);
     v("NoCollisions", NoCollisions);
+    v("StalledRaceSeconds", StalledRaceSeconds);
     v("Checkpoints", Checkpoints);
     v("AIWaypoints", AIWaypoints);
     v("TestHumanPlayers", _humanTemplateNames);
@@ -387,6 +388,7 @@ Routine RaceManager::StartCountdown() {
     }
     if (lightsObj) lightsObj->SetActive(false);
     _isPlaying = true;
+    _lastProgressAt = engine().time().time;
     for (CameraController* camera : _cameraControllersAvailable) camera->GameHasStarted = true;
     OnEnableControlForPlayers();
     OnUpdateCountdownText("GO !");
@@ -421,9 +423,11 @@ void RaceManager::Update() {
     if (!_isPlaying || !EndGamePanel) return;
     std::vector<BaseController*> ranked = RaceRanking::Sort(OnUpdatePlayersList());
     if (ranked.empty()) return;
+    const bool stuck = stalled(ranked);
 
     if (FirstFinisherEndsRace) {
-        if (!ranked.front()->HasJustFinished(1)) return;
+        if (!ranked.front()->HasJustFinished(1) && !stuck) return;
+        if (stuck) placeByProgress(ranked, false);
         OnDisableControlForPlayers();
         _isPlaying = false;
         SaveResults([&] { ShowFinalRanking(ranked); });
@@ -436,6 +440,7 @@ void RaceManager::Update() {
             ++_currentFinisherRank;
             RecordRacePoints(*car);
         }
+    if (stuck) placeByProgress(ranked, true);
     if (std::any_of(ranked.begin(), ranked.end(), [](const BaseController* c) { return c->FinalRank() == 0; })) return;
     OnDisableControlForPlayers();
     _isPlaying = false;
@@ -444,6 +449,33 @@ void RaceManager::Update() {
         // The advertising service does not exist on the desktop build: no interstitial advert here.
         ShowFinalRanking(ranked);
     });
+}
+
+bool RaceManager::stalled(const std::vector<BaseController*>& ranked) {
+    if (StalledRaceSeconds <= 0.0f) return false;
+    const double now = engine().time().time;
+    for (const BaseController* car : ranked) {
+        if (car->FinalRank() != 0) continue;
+        auto [best, first] = _bestScores.try_emplace(car, car->Score());
+        if (!first && car->Score() > best->second) {
+            best->second = car->Score();
+            _lastProgressAt = now;
+        }
+    }
+    return now - _lastProgressAt >= StalledRaceSeconds;
+}
+
+void RaceManager::placeByProgress(const std::vector<BaseController*>& ranked, bool withPoints) {
+    _endedWithoutProgress = true;
+    Log::warning("RaceManager: no car still racing passed a checkpoint for " +
+                 std::to_string(static_cast<int>(StalledRaceSeconds)) +
+                 " s; the race ends and those cars are placed by how far they got");
+    for (BaseController* car : ranked) {
+        if (car->FinalRank() != 0) continue;
+        car->PlaceWithoutFinishing(_currentFinisherRank++);
+        OnDisableControlForPlayer(car);
+        if (withPoints) RecordRacePoints(*car);
+    }
 }
 
 void RaceManager::OnCameraChange() {
@@ -561,6 +593,12 @@ void RaceManager::RecordBestLap(PlayerStats& stats) {
 
 void RaceManager::ShowEndGameScreen(const std::string& text) {
     if (EndGameRanking) EndGameRanking->text = text;
+    // The panel's note line says why the race ended early (a save error, written later, wins).
+    if (_endedWithoutProgress && EndGamePanel)
+        if (Transform* line = EndGamePanel->transform().Find("SaveError"))
+            if (auto* note = line->gameObject().GetComponent<Text>())
+                note->text = "Race stopped: no progress for " + std::to_string(static_cast<int>(StalledRaceSeconds)) +
+                             " s; placed by distance covered";
     if (EndGamePanel) EndGamePanel->SetActive(true);
 }
 
