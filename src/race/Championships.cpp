@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Log.h"
+#include "platform/scene/SceneLoader.h"
 
 namespace dirtline {
 
@@ -94,6 +95,10 @@ Championships Championships::load(const std::filesystem::path& file) {
     try {
         std::ifstream in(file);
         if (!in) throw Fault("the file", "cannot be opened");
+        std::error_code sizeError;
+        if (std::filesystem::file_size(file, sizeError) > SceneLoader::maxDataFileBytes && !sizeError)
+            throw Fault("the file", "holds more than the " + std::to_string(SceneLoader::maxDataFileBytes) +
+                                        " bytes a data file may be");
         json root;
         try {
             root = json::parse(in, nullptr, true, true);

@@ -55,10 +55,21 @@ const Championships::Championship& championshipOf(const PlayerStats& stats) {
     return *c;
 }
 
-const std::vector<int>& speeds(const Level1Track1* table, const char* field) {
+// An opponent's engine force from a speed table: a negative one drives backwards, a huge one
+// off the world, and neither race ends.
+constexpr int slowestSpeed = 1;
+constexpr int fastestSpeed = 100000;
+
+int tableSpeed(const Level1Track1* table, const char* field, const std::string& scene) {
     if (!table || table->carSpeeds.empty())
         throw std::runtime_error(std::string("RaceManager: ") + field + " has no car speeds");
-    return table->carSpeeds;
+    const int speed = table->carSpeeds.front();
+    if (speed >= slowestSpeed && speed <= fastestSpeed) return speed;
+    const int used = std::clamp(speed, slowestSpeed, fastestSpeed);
+    Log::error("RaceManager in scene '" + scene + "': the speed " + std::to_string(speed) + " of '" + field +
+               "' is outside " + std::to_string(slowestSpeed) + " to " + std::to_string(fastestSpeed) + "; " +
+               std::to_string(used) + " is used");
+    return used;
 }
 
 }  // namespace
@@ -198,10 +209,15 @@ void RaceManager::InitTestMode() {
         GameObject& bot = *TestBotPlayers[i];
         const Championships::Championship& championship = championshipOf(stats);
         const auto c = static_cast<std::size_t>(stats.championshipType);  // 0 to 2: the table holds three
-        const int s = speeds(tables[c], tableFields[c])[0] * pace.speedPercent / 100;
+        const int s = tableSpeed(tables[c], tableFields[c], engine().scenes().activeSceneName()) * pace.speedPercent / 100;
         const int speed = Random::Range(s + championship.opponentSpeedFrom, s + championship.opponentSpeedTo);
         if (auto* solid = bot.GetComponent<SolidController>()) solid->EngineForce = static_cast<float>(speed);
-        information(bot).LobbyName = opponentNames.at(i);
+        // A roster shorter than the field names the rest by their number, and says so once.
+        if (i == opponentNames.size())
+            Log::error("RaceManager in scene '" + engine().scenes().activeSceneName() + "': field 'opponentNames' holds " +
+                       std::to_string(opponentNames.size()) + " names for " + std::to_string(TestBotPlayers.size()) +
+                       " opponents; the others are called 'Opponent N'");
+        information(bot).LobbyName = i < opponentNames.size() ? opponentNames[i] : "Opponent " + std::to_string(i + 1);
     }
     // Driver names key the points and find the player's car, so an opponent named like the
     // player (a name stored before the name entry refused such names) races under another name.
