@@ -10,12 +10,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <functional>
+#include <map>
 
 #include <gtest/gtest.h>
 
 #include "support/GameFixture.h"
 #include "profile/PlayerStats.h"
 #include "profile/SaveFiles.h"
+#include "profile/SaveGroup.h"
 #include "profile/SaveJournal.h"
 #include "profile/SaveRecord.h"
 
@@ -202,6 +204,86 @@ TEST_F(BootRepairTest, AJournalWithAnyByteChangedIsKeptAsideAndTheKeysAreUsedAsT
     EXPECT_TRUE(Log::contains(LogLevel::Error, "the journal of the last session is damaged"));
     EXPECT_EQ(PlayerStats::Instance->Cash(), 4000);
     EXPECT_TRUE(fs::exists(saveFolder / (std::string(SaveJournal::fileName) + ".corrupt")));
+}
+
+// Refuses to replace the files of some keys, as a kill between the journal and them leaves them.
+class KeyFilesNotReplaced : public FileOps {
+public:
+    std::vector<std::string> keys;
+    int rename(const char* from, const char* to) override {
+        if (std::find(keys.begin(), keys.end(), fs::path(to).filename()) != keys.end()) {
+            errno = EPERM;
+            return -1;
+        }
+        return FileOps::rename(from, to);
+    }
+};
+
+// A purchase whose journal is down but only part of whose key files are (cash charged, the stage
+// not yet counted), with its journal then cut short, changed or grown outside the game: the start
+// can roll it neither forward nor leave it half done, so it takes the group back whole.
+TEST_F(BootRepairTest, ADamagedJournalOfAHalfWrittenPurchaseIsTakenBackWhole) {
+    boot();
+    PlayerStats::Instance->SetCash(5000);
+    engine.reset();
+    KeyFilesNotReplaced files;
+    files.keys = {"OffRoad", "OffRoadUpgradeCount"};
+    boot(files);
+    {
+        PlayerStats& p = *PlayerStats::Instance;
+        SaveGroup purchase(p.store());
+        p.SetOffRoad(p.OffRoad() - 0.15f);
+        p.SetCash(p.Cash() - 900);
+        p.SetOffRoadUpgradeCount(1);
+        purchase.commitOrUndo();
+    }
+    engine.reset();
+    ASSERT_EQ(SaveStore(saveFolder).Load<std::int32_t>("Cash"), 4100) << "the cash is charged on disk";
+    ASSERT_EQ(SaveStore(saveFolder).Load<std::int32_t>("OffRoadUpgradeCount"), 0) << "the stage is not";
+    std::map<std::string, SaveJournal::Bytes> halfWritten;
+    for (const std::string& name : fileNames(saveFolder)) halfWritten[name] = readBytes(saveFolder / name);
+    const SaveJournal::Bytes journal = halfWritten.at(SaveJournal::fileName);
+
+    const struct {
+        const char* what;
+        SaveJournal::Bytes bytes;
+        int cash, stages;
+    } cases[] = {
+        {"whole", journal, 4100, 1},
+        {"cut short", SaveJournal::Bytes(journal.begin(), journal.begin() + static_cast<long>(journal.size() / 2)), 5000, 0},
+        {"a bit flipped", [&] { auto b = journal; b[b.size() / 3] ^= 0x04; return b; }(), 5000, 0},
+        {"grown", [&] { auto b = journal; b.insert(b.end(), 4096, 0x7E); return b; }(), 5000, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& name : fileNames(saveFolder)) fs::remove_all(saveFolder / name);
+        for (const auto& [name, bytes] : halfWritten) writeBytes(saveFolder / name, bytes);
+        writeBytes(saveFolder / SaveJournal::fileName, c.bytes);
+        Log::clear();
+        { SaveJournal repair(saveFolder, FileOps::system()); }
+        const SaveStore disk(saveFolder);
+        EXPECT_EQ(disk.Load<std::int32_t>("Cash"), c.cash);
+        EXPECT_EQ(disk.Load<std::int32_t>("OffRoadUpgradeCount"), c.stages);
+        EXPECT_EQ(disk.Load<float>("OffRoad"), c.stages == 1 ? 2.5f - 0.15f : 2.5f);
+        EXPECT_FALSE(fs::exists(saveFolder / SaveJournal::fileName));
+        EXPECT_FALSE(fs::exists(saveFolder / SaveJournal::undoFileName));
+        if (c.stages == 0) EXPECT_TRUE(Log::contains(LogLevel::Error, "its groups are taken back whole"));
+    }
+}
+
+// A folder where the journal goes would fail every save; the start moves it aside.
+TEST_F(BootRepairTest, AFolderUnderTheJournalsNameIsSetAsideAndSavesWork) {
+    boot();
+    engine.reset();
+    fs::create_directory(saveFolder / SaveJournal::fileName);
+    Log::clear();
+    boot();
+    EXPECT_TRUE(Log::contains(LogLevel::Error, "\".savestore-journal\" is not a file; it is kept as "
+                                               "\".savestore-journal.corrupt\""));
+    PlayerStats::Instance->SetCash(4321);
+    engine.reset();
+    EXPECT_EQ(SaveStore(saveFolder).Load<std::int32_t>("Cash"), 4321);
+    EXPECT_TRUE(fs::is_directory(saveFolder / (std::string(SaveJournal::fileName) + ".corrupt")));
 }
 
 // A start after a crash between the journal and the key files finishes the group: every key file
