@@ -283,7 +283,10 @@ private:
         print(std::string(championship) + " race " + std::to_string(raceNumber) + ", " + track + ": place " +
               std::to_string(place) + ", prize " + std::to_string(prize) + ", cash " + std::to_string(profile().Cash()));
         if (!manager->saveError().empty())
-            throw Failure("the result of the race on \"" + track + "\" could not be saved: " + manager->saveError());
+            throw Failure("the result of the race on \"" + track + "\" " +
+                          (manager->saveDeferred() ? "is in the journal and will be finished at the next start: "
+                                                   : "could not be saved: ") +
+                          manager->saveError());
         click(manager->BackButton->gameObject());
         await([&] { return _engine.FirstOfType<RaceManager>() == nullptr; }, _settings.screenSecondsLimit,
               "the way back from the race");

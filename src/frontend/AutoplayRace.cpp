@@ -126,7 +126,10 @@ std::optional<int> AutoplayRace::run(Engine& engine) {
         return 1;
     }
     if (!result.saveError.empty()) {
-        std::fprintf(stderr, "dirtline: --autoplay-race: the result could not be saved: %s\n", result.saveError.c_str());
+        std::fprintf(stderr, "dirtline: --autoplay-race: the result %s: %s\n",
+                     result.saveDeferred ? "is in the journal and will be finished at the next start"
+                                         : "could not be saved",
+                     result.saveError.c_str());
         return 1;
     }
     if (!result.readError.empty()) {
@@ -264,6 +267,7 @@ AutoplayRace::Result AutoplayRace::race(Engine& engine) const {
         if (result.readError.empty()) result.readError = e.what();
     }
     result.saveError = manager->saveError();
+    result.saveDeferred = manager->saveDeferred();
     result.endedWithoutProgress = manager->endedWithoutProgress();
     return finish("");
 }

@@ -162,7 +162,8 @@ void SaveJournal::commit(std::map<std::string, std::optional<Bytes>> group, bool
         Log::error("Save store: " + keys + " reached the journal, not every key file (" + failed +
                    "); the next start writes them");
     } else {
-        fail(failed);
+        _lastFailure = failed;
+        throw SaveStoreError(failed, SaveStoreError::Kind::Deferred);
     }
 }
 

@@ -57,8 +57,9 @@ public:
     // for a deleted key. Nothing when the key's file on disk is the truth.
     std::optional<std::optional<Bytes>> pending(std::string_view key) const;
     // A write (bytes) or a deletion (nullopt): joins the open group, or is a group of its own and
-    // is committed at once. Throws SaveStoreError when it cannot reach the disk; the value stays
-    // the session's truth all the same.
+    // is committed at once. Throws SaveStoreError when it cannot reach the disk (Kind::Deferred
+    // when the journal holds it and only a key file refused); the value stays the session's truth
+    // all the same.
     void stage(std::string_view key, std::optional<Bytes> bytes);
     // A key whose file could not be read (not damage: a permission, an I/O error, not a regular
     // file). Reads give `fallback`; a group that writes the key fails rather than replace a file

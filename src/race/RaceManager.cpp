@@ -507,8 +507,14 @@ template <class Results>
 void RaceManager::SaveResults(Results&& results) {
     PlayerStats& stats = profile();
     const std::string_view overallKey = RaceResults::OverallStandingsKey(stats.championshipType);
-    _beforeResults = BeforeResults{stats.Cash(), std::nullopt};
-    if (stats.store().Exists(overallKey)) _beforeResults->overallStandings = standings().Standings(overallKey);
+    try {
+        _beforeResults = BeforeResults{stats.Cash(), std::nullopt};
+        if (stats.store().Exists(overallKey)) _beforeResults->overallStandings = standings().Standings(overallKey);
+    } catch (const SaveStoreError& e) {
+        // Without the values before it, a retry cannot take the result back: it offers none.
+        _beforeResults.reset();
+        Log::error(std::string("RaceManager: the profile before the results could not be read: ") + e.what());
+    }
     SaveGroup group(stats.store());
     try {
         results();
@@ -516,13 +522,17 @@ void RaceManager::SaveResults(Results&& results) {
         return;
     } catch (const SaveStoreError& e) {
         _saveError = e.what();
+        _saveDeferred = e.kind() == SaveStoreError::Kind::Deferred;
     }
-    Log::error("RaceManager: the race result could not be saved: " + _saveError);
+    Log::error(std::string("RaceManager: the race result ") +
+               (_saveDeferred ? "is in the journal and will be finished at the next start: " : "could not be saved: ") +
+               _saveError);
     if (EndGamePanel) {
+        const std::string reason = _saveError.starts_with("Save store: ") ? _saveError.substr(12) : _saveError;
         if (Transform* line = EndGamePanel->transform().Find("SaveError"))
             if (auto* text = line->gameObject().GetComponent<Text>())
-                text->text = "The game could not be saved: " +
-                             (_saveError.starts_with("Save store: ") ? _saveError.substr(12) : _saveError);
+                text->text = (_saveDeferred ? "Saved; finished at the next start (" + reason + ")"
+                                            : "The game could not be saved: " + reason);
         if (Transform* bestLap = EndGamePanel->transform().Find("BestLap")) bestLap->gameObject().SetActive(false);
         EndGamePanel->SetActive(true);
     }

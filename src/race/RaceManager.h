@@ -153,6 +153,8 @@ public:
 
     // Why the race's result could not be saved (it names the key); empty when it was.
     const std::string& saveError() const { return _saveError; }
+    // The result is in the journal, and only a key file refused it: the next start writes it.
+    bool saveDeferred() const { return _saveDeferred; }
     bool isPlaying() const { return _isPlaying; }
     // The race was ended by StalledRaceSeconds, not by its cars finishing.
     bool endedWithoutProgress() const { return _endedWithoutProgress; }
@@ -179,6 +181,7 @@ protected:
     std::vector<CameraController*> _cameraControllersAvailable;
     bool _isPlaying = false;
     std::string _saveError;
+    bool _saveDeferred = false;
     bool _testMode = false;
     int _currentFinisherRank = 1;
 

@@ -87,7 +87,9 @@ TEST_F(RaceSaveFailureTest, AnImmutableCashStillShowsTheResultsSaysWhyAndLetsThe
     RaceManager& manager = *engine->FindObjectOfType<RaceManager>();
     ASSERT_TRUE(manager.EndGamePanel->activeSelf());
     Text* line = engine->FindIncludingInactive("Canvas/EndGamePanel/SaveError")->GetComponent<Text>();
-    EXPECT_EQ(line->text, "The game could not be saved: cannot save key 'Cash': Operation not permitted");
+    // The journal holds the whole result: it is saved, and finished when the file takes it.
+    EXPECT_TRUE(result.saveDeferred);
+    EXPECT_EQ(line->text, "Saved; finished at the next start (cannot save key 'Cash': Operation not permitted)");
     // The race counts for this session, and leaving goes to the next race as usual.
     EXPECT_EQ(PlayerStats::Instance->Cash(), 1000 + result.prize);
     EXPECT_EQ(PlayerStats::Instance->CurrentRaceRookie(), 1);
@@ -114,6 +116,7 @@ TEST_F(RaceSaveFailureTest, AnAmateurRaceOnAFullDiskRunsToItsResults) {
     EXPECT_EQ(result.error, "");
     EXPECT_EQ(result.cars.size(), 8u);
     EXPECT_NE(result.saveError.find("No space left on device"), std::string::npos) << result.saveError;
+    EXPECT_FALSE(result.saveDeferred) << "nothing reached the journal: not saved";
     EXPECT_TRUE(Log::contains(LogLevel::Error, "the points so far could not be saved"));
     engine.reset();
 }
