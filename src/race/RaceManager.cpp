@@ -511,8 +511,9 @@ void RaceManager::SaveResults(Results&& results) {
         _beforeResults = BeforeResults{stats.Cash(), std::nullopt};
         if (stats.store().Exists(overallKey)) _beforeResults->overallStandings = standings().Standings(overallKey);
     } catch (const SaveStoreError& e) {
-        // Without the values before it, a retry cannot take the result back: it offers none.
+        // Without the values before it, a retry cannot take the result back: it is refused.
         _beforeResults.reset();
+        _retryRefused = true;
         Log::error(std::string("RaceManager: the profile before the results could not be read: ") + e.what());
     }
     SaveGroup group(stats.store());
@@ -637,6 +638,11 @@ void RaceManager::ReturnToMenu() {
 
 void RaceManager::RetryBtn(const std::string& trackName) {
     PlayerStats& stats = profile();
+    if (_retryRefused) {
+        Log::error("RaceManager: the retry is refused: the profile before the results could not be read, so "
+                   "the result cannot be taken back");
+        return;
+    }
     // A retry takes the result back whole: the race counts once, pays once and adds its points
     // once. Before the results there is nothing to take back.
     if (_beforeResults) try {

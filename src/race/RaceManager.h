@@ -182,6 +182,7 @@ protected:
     bool _isPlaying = false;
     std::string _saveError;
     bool _saveDeferred = false;
+    bool _retryRefused = false;  // the results could not read what a retry would put back
     bool _testMode = false;
     int _currentFinisherRank = 1;
 
