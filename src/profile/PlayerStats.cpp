@@ -161,9 +161,12 @@ void PlayerStats::PopulateValues() {
     setAsideIfUnreadable<std::int32_t>(s, "TrackName");
     // Every other key (best laps, settings, the standings) is read only when a screen needs it:
     // checked here, a damaged one is set aside before anything depends on it.
+    // Hidden files (a file manager's, a sync tool's) are no key of the game's and are left alone.
     for (const std::string& key : s.KeyFiles()) {
         auto known = [&](const Key& k) { return key == k.key; };
-        if (key == "Name" || key == "TrackName" || std::any_of(std::begin(keys), std::end(keys), known)) continue;
+        if (key.starts_with('.') || key == "Name" || key == "TrackName" ||
+            std::any_of(std::begin(keys), std::end(keys), known))
+            continue;
         setAsideIfUnreadable(s, key, [&] { s.Verify(key); });
     }
 }
