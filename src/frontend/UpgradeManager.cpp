@@ -11,6 +11,7 @@
 #include "platform/core/Log.h"
 #include "platform/ui/Text.h"
 #include "profile/SaveGroup.h"
+#include "profile/SaveJournal.h"
 
 namespace dirtline {
 
@@ -245,6 +246,13 @@ void UpgradeManager::buy(Category category, Raise raise) {
         readOrClose([&] { showCash(); });
         showProgress();
         return;
+    }
+    // In the journal but not in every key file (an immutable file): bought, and whole on disk
+    // from the next start on.
+    if (SaveJournal* journal = stats.store().journal(); journal && !journal->lastFailure().empty()) {
+        std::string_view reason = journal->lastFailure();
+        if (std::size_t at = reason.rfind(": "); at != std::string_view::npos) reason.remove_prefix(at + 2);
+        showNotice("Bought; saved in full at the next start (" + std::string(reason) + ")", notSavedSeconds);
     }
     image(s, n).color.a = s.purchaseAlpha;
     if (n + 1 != stages) readOrClose([&] { showPrice(s, n + 1); });

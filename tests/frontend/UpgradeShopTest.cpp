@@ -7,6 +7,7 @@
 #include "support/ChampionshipFixture.h"
 #include "support/FillingDisk.h"
 #include "frontend/UpgradeManager.h"
+#include "profile/SaveJournal.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
@@ -112,6 +113,37 @@ TEST_F(UpgradeShopTest, APurchaseTheDiskRefusesIsNotMadeAndTheShopSaysSo) {
     EXPECT_EQ(stageAlpha("Engine", 0), 0.5f);
     EXPECT_EQ(text(shop + "Engine/Price"), dollars(prices[1]));
     engine.reset();  // before the disk goes
+}
+
+// Refuses to replace the file of one key, as an immutable file does.
+class ImmutableKey : public FileOps {
+public:
+    std::string key;
+    int rename(const char* from, const char* to) override {
+        if (!key.empty() && std::filesystem::path(to).filename() == key) {
+            errno = EPERM;
+            return -1;
+        }
+        return FileOps::rename(from, to);
+    }
+};
+
+// The journal holds the purchase but the cash file refuses it: bought, said so, whole next start.
+TEST_F(UpgradeShopTest, APurchaseTheJournalHoldsButAKeyFileRefusesIsBoughtAndFinishedAtTheNextStart) {
+    ImmutableKey files;
+    enterMenu("Menu_Choose_Race_Rookie", [] { PlayerStats::Instance->SetCash(5000); }, files);
+    click("Canvas/Tabs/UpgradesTab");
+    const int price = manager().engineUpgradeValues[0];
+    files.key = "Cash";
+    buy("Engine");
+    EXPECT_EQ(PlayerStats::Instance->EngineUpgradeCount(), 1);
+    EXPECT_EQ(text(shop + "NoCash"), "Bought; saved in full at the next start (Operation not permitted)");
+    EXPECT_EQ(store().Load<std::int32_t>("Cash"), 5000) << "the file kept its bytes";
+    engine.reset();
+    files.key.clear();
+    { SaveJournal repair(saveFolder, FileOps::system()); }
+    EXPECT_EQ(store().Load<std::int32_t>("Cash"), 5000 - price);
+    EXPECT_EQ(store().Load<std::int32_t>("EngineUpgradeCount"), 1);
 }
 
 TEST_F(UpgradeShopTest, TheTenthStageCompletesACategoryAndReopeningShowsItComplete) {
