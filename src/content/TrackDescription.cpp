@@ -23,6 +23,9 @@ constexpr float widestTerrain = 1000.0f;
 constexpr int mostCheckpoints = 500;
 constexpr int mostGridRows = 16;
 constexpr float longestSpacing = 100.0f;
+// The racing line is sampled this often at most: finer adds nothing an AI can steer by, and
+// a spacing of 1e-9 would sample a lap into billions of waypoints.
+constexpr float shortestWaypointSpacing = 0.5f;
 
 const std::array<const char*, 9> surfaces = {"dirt",        "desert-sand", "dry-dirt", "gravel",  "limestone",
                                              "packed-dirt", "red-dirt",    "sandy-dirt", "wet-dirt"};
@@ -153,7 +156,11 @@ TrackDescription TrackDescription::parse(const json& file) {
             d.racingLines.clear();
             for (std::size_t i = 0; i < value.size(); ++i) d.racingLines.push_back(number(value[i], at + "[" + std::to_string(i) + "]"));
         } else if (key == "waypointSpacing") {
-            orDefault([&] { d.waypointSpacing = positive(value, at, longestSpacing); });
+            orDefault([&] {
+                const float spacing = positive(value, at, longestSpacing);
+                if (spacing < shortestWaypointSpacing) throw Error(at, "must be at least 0.5");
+                d.waypointSpacing = spacing;
+            });
         } else if (key == "grid") {
             if (!value.is_object()) throw Error(at, "expected an object");
             for (const auto& field : value.items()) {

@@ -20,6 +20,7 @@
 #include "frontend/UpgradeManager.h"
 #include "profile/SaveJournal.h"
 #include "platform/app/Engine.h"
+#include "platform/app/NumberCheck.h"
 #include "platform/core/Random.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/tween/TweenSystem.h"
@@ -282,7 +283,10 @@ private:
         print(std::string(championship) + " race " + std::to_string(raceNumber) + ", " + track + ": place " +
               std::to_string(place) + ", prize " + std::to_string(prize) + ", cash " + std::to_string(profile().Cash()));
         if (!manager->saveError().empty())
-            throw Failure("the result of the race on \"" + track + "\" could not be saved: " + manager->saveError());
+            throw Failure("the result of the race on \"" + track + "\" " +
+                          (manager->saveDeferred() ? "is in the journal and will be finished at the next start: "
+                                                   : "could not be saved: ") +
+                          manager->saveError());
         click(manager->BackButton->gameObject());
         await([&] { return _engine.FirstOfType<RaceManager>() == nullptr; }, _settings.screenSecondsLimit,
               "the way back from the race");
@@ -322,7 +326,7 @@ void AutoplayGame::addOptions(CLI::App& cli) {
                  "Play the championships through the menus with a scripted player and print every race");
     cli.add_option("--championships", settings.championships, "With --autoplay: stop after N championships (default 3)")
         ->option_text("N")
-        ->check(CLI::PositiveNumber);
+        ->check(numberCheck(1, 100, "championships", true));
 }
 
 std::optional<int> AutoplayGame::run(Engine& engine) {

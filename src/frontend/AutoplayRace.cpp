@@ -12,6 +12,7 @@
 #include "frontend/Autopilot.h"
 #include "frontend/UpgradeManager.h"
 #include "platform/app/Engine.h"
+#include "platform/app/NumberCheck.h"
 #include "platform/core/Random.h"
 #include "platform/scene/SceneManager.h"
 #include "profile/OpponentsStats.h"
@@ -52,7 +53,7 @@ void AutoplayRace::addOptions(CLI::App& cli) {
     cli.add_option("--autoplay-stop", settings.stopAt,
                    "With --autoplay-race: stop after this many seconds of game time, the race still running")
         ->option_text("S")
-        ->check(CLI::NonNegativeNumber);
+        ->check(numberCheck(0, 1e7L, "seconds", false));
     cli.add_option("--upgrades", settings.upgrades,
                    "With --autoplay-race: give the car these shop stages first, as if bought: all, none (default), "
                    "or e.g. engine=10,grip=3 (engine, grip, boost, handling, offroad, suspension)")
@@ -125,7 +126,14 @@ std::optional<int> AutoplayRace::run(Engine& engine) {
         return 1;
     }
     if (!result.saveError.empty()) {
-        std::fprintf(stderr, "dirtline: --autoplay-race: the result could not be saved: %s\n", result.saveError.c_str());
+        std::fprintf(stderr, "dirtline: --autoplay-race: the result %s: %s\n",
+                     result.saveDeferred ? "is in the journal and will be finished at the next start"
+                                         : "could not be saved",
+                     result.saveError.c_str());
+        return 1;
+    }
+    if (!result.readError.empty()) {
+        std::fprintf(stderr, "dirtline: --autoplay-race: the profile could not be read: %s\n", result.readError.c_str());
         return 1;
     }
     return 0;
@@ -231,7 +239,11 @@ AutoplayRace::Result AutoplayRace::race(Engine& engine) const {
     }
 
     std::vector<BaseController*> ranked = RaceRanking::Sort(manager->UpdatePlayersList());
-    result.playerName = stats->Name_();
+    try {
+        result.playerName = stats->Name_();
+    } catch (const SaveStoreError& e) {
+        result.readError = e.what();
+    }
     for (std::size_t i = 0; i < ranked.size(); ++i) {
         const BaseController& car = *ranked[i];
         Car entry;
@@ -249,8 +261,14 @@ AutoplayRace::Result AutoplayRace::race(Engine& engine) const {
     if (result.playerPlace > 0)
         if (std::optional<RaceResults::Prize> prize = RaceResults::PrizeFor(championship, result.playerPlace))
             result.prize = prize->cash;
-    result.standings = RaceResults::OverallStandings(*OpponentsStats::Instance, championship);
+    try {
+        result.standings = RaceResults::OverallStandings(*OpponentsStats::Instance, championship);
+    } catch (const SaveStoreError& e) {
+        if (result.readError.empty()) result.readError = e.what();
+    }
     result.saveError = manager->saveError();
+    result.saveDeferred = manager->saveDeferred();
+    result.endedWithoutProgress = manager->endedWithoutProgress();
     return finish("");
 }
 
@@ -276,6 +294,11 @@ std::string AutoplayRace::report(const Result& result) {
     std::snprintf(line, sizeof line, "Prize for %s (place %d): %d\n", result.playerName.c_str(), result.playerPlace,
                   result.prize);
     out += line;
+    if (result.endedWithoutProgress)
+        out += "The race was stopped: no car still racing passed a checkpoint for long; they are placed by how far "
+               "they got\n";
+    if (!result.readError.empty())
+        return out + "The profile could not be read back, so no standings are shown: " + result.readError + "\n";
     out += "Standings of the " + result.championship + " championship:\n";
     for (const auto& [name, points] : result.standings.entries()) {
         std::snprintf(line, sizeof line, "  %-20s %d\n", name.c_str(), points);
@@ -305,6 +328,8 @@ std::string AutoplayRace::json(const Result& result) {
                        {"cars", cars}};
     if (!result.error.empty()) out["error"] = result.error;
     if (!result.saveError.empty()) out["saveError"] = result.saveError;
+    if (!result.readError.empty()) out["readError"] = result.readError;
+    if (result.endedWithoutProgress) out["ended_without_progress"] = true;
     return out.dump();
 }
 

@@ -60,7 +60,10 @@ public:
         StandingsMap standings; // the championship's overall standings after the race
         std::string error;      // non-empty: the race did not reach its results
         bool stopped = false;   // by --autoplay-stop, before the results
+        bool endedWithoutProgress = false;  // no car moved on for long: the unfinished were placed as they were
         std::string saveError;  // non-empty: the results showed but could not be saved (names the key)
+        bool saveDeferred = false;  // ... except in the journal: the next start finishes the save
+        std::string readError;  // non-empty: the profile's name or standings could not be read back
     };
 
     Settings settings;

@@ -100,7 +100,7 @@ void TrophyRoom::EnableTrophies(int finalPos) {
         const Championships::Prize& result = rules->podium[place];
         required(finishPosTxt, "finishPosTxt").text = result.placeText;
         required(moneyTxt, "moneyTxt").text = result.moneyText;
-        stats.SetCash(stats.Cash() + result.cash);
+        stats.SetCash(RaceResults::CashWithPrize(stats.Cash(), result.cash));
         if (!rules->unlocksKey.empty()) stats.SetStoredInt(rules->unlocksKey, 1);
         if (rules->podiumTrack) stats.trackName = *rules->podiumTrack;
     } else {

@@ -1,6 +1,7 @@
 #include "frontend/UpgradeManager.h"
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 #include "frontend/MenuSupport.h"
@@ -10,6 +11,7 @@
 #include "platform/core/Log.h"
 #include "platform/ui/Text.h"
 #include "profile/SaveGroup.h"
+#include "profile/SaveJournal.h"
 
 namespace dirtline {
 
@@ -121,15 +123,16 @@ void UpgradeManager::showPrice(const Shelf& s, int stage) {
 void UpgradeManager::showCash() { required(moneyTxt, "moneyTxt").text = dollars(profile().Cash()); }
 
 void UpgradeManager::Start() {
-    showCash();
-    for (Category c : {Category::Engine, Category::Grip, Category::OffRoad, Category::BoostTime, Category::Handling,
-                       Category::Suspension}) {
-        Shelf s = shelf(c);
-        showPrice(s, std::min(stageCount(s), stages - 1));
-    }
-    PopulateUpgradesImages();
     for (Image* button : buyButtons) _buyColors.push_back(button ? button->color : Color(1.0f));
     if (noCashTxt) noCashTxt->gameObject().SetActive(false);
+    readOrClose([&] { showCash(); });
+    for (Category c : {Category::Engine, Category::Grip, Category::OffRoad, Category::BoostTime, Category::Handling,
+                       Category::Suspension})
+        readOrClose([&] {
+            Shelf s = shelf(c);
+            showPrice(s, std::min(stageCount(s), stages - 1));
+        });
+    readOrClose([&] { PopulateUpgradesImages(); });
     showProgress();
 }
 
@@ -140,22 +143,48 @@ void UpgradeManager::Update() {
     }
 }
 
-void UpgradeManager::showProgress() {
-    const int cash = profile().Cash();
-    for (Category c : {Category::Engine, Category::Grip, Category::BoostTime, Category::Handling, Category::OffRoad,
-                       Category::Suspension}) {
-        Shelf s = shelf(c);
-        const int n = std::min(stageCount(s), stages);
-        for (int stage = 0; stage < n && stage < static_cast<int>(s.images.size()); ++stage)
-            if (Image* i = s.images[static_cast<std::size_t>(stage)]) i->sprite = checkedStageSprite;
-        if (s.index < countTexts.size() && countTexts[s.index])
-            countTexts[s.index]->text = std::to_string(n) + "/" + std::to_string(stages);
-        if (s.index < buyButtons.size() && buyButtons[s.index]) {
-            const bool canBuy = n < stages && cash >= price(s, n);
-            const Color scene = _buyColors[s.index];
-            buyButtons[s.index]->color = canBuy ? scene : Color(glm::vec3(scene) * dimmedBrightness, scene.a);
-        }
+template <class Read>
+void UpgradeManager::readOrClose(Read read) {
+    try {
+        read();
+    } catch (const SaveStoreError& e) {
+        if (!_closedBecause.empty()) return;
+        _closedBecause = e.what();
+        Log::error("UpgradeManager: the profile could not be read, so the shop sells nothing until it is opened "
+                   "again: " + _closedBecause);
+        showNotice(closedText(), std::numeric_limits<double>::infinity());
     }
+}
+
+std::string UpgradeManager::closedText() const {
+    std::string_view reason = _closedBecause;
+    if (std::size_t at = reason.rfind(": "); at != std::string_view::npos) reason.remove_prefix(at + 2);
+    return "Shop closed: the profile could not be read (" + std::string(reason) + ")";
+}
+
+void UpgradeManager::showProgress() {
+    int cash = 0;
+    readOrClose([&] { cash = profile().Cash(); });
+    for (Category c : {Category::Engine, Category::Grip, Category::BoostTime, Category::Handling, Category::OffRoad,
+                       Category::Suspension})
+        readOrClose([&] {
+            Shelf s = shelf(c);
+            const int n = std::min(stageCount(s), stages);
+            for (int stage = 0; stage < n && stage < static_cast<int>(s.images.size()); ++stage)
+                if (Image* i = s.images[static_cast<std::size_t>(stage)]) i->sprite = checkedStageSprite;
+            if (s.index < countTexts.size() && countTexts[s.index])
+                countTexts[s.index]->text = std::to_string(n) + "/" + std::to_string(stages);
+            if (s.index < buyButtons.size() && buyButtons[s.index]) {
+                const bool canBuy = _closedBecause.empty() && n < stages && cash >= price(s, n);
+                const Color scene = _buyColors[s.index];
+                buyButtons[s.index]->color = canBuy ? scene : Color(glm::vec3(scene) * dimmedBrightness, scene.a);
+            }
+        });
+    // A read that failed after the buttons above were lit dims them all.
+    if (!_closedBecause.empty())
+        for (std::size_t i = 0; i < buyButtons.size() && i < _buyColors.size(); ++i)
+            if (buyButtons[i])
+                buyButtons[i]->color = Color(glm::vec3(_buyColors[i]) * dimmedBrightness, _buyColors[i].a);
 }
 
 void UpgradeManager::showNotice(const std::string& text, double seconds) {
@@ -180,33 +209,54 @@ void UpgradeManager::ChangeImgColor(Image* image) { required(image, "image").col
 
 template <class Raise>
 void UpgradeManager::buy(Category category, Raise raise) {
+    if (!_closedBecause.empty()) {
+        showNotice(closedText(), std::numeric_limits<double>::infinity());
+        return;
+    }
     PlayerStats& stats = profile();
     Shelf s = shelf(category);
-    const int n = stageCount(s);
+    int n = 0;
+    int cash = 0;
+    readOrClose([&] {
+        n = stageCount(s);
+        cash = stats.Cash();
+    });
+    if (!_closedBecause.empty()) {
+        showProgress();
+        return;
+    }
     if (n > stages - 1) return;
     const int cost = price(s, n);
-    if (stats.Cash() < cost) {
+    if (cash < cost) {
         showNotice(noCashText, noCashSeconds);
         return;
     }
     // Tuning, price and stage reach the disk together or not at all: never an upgrade unpaid. A
-    // purchase the disk refuses is not made at all, so a restart cannot take back what the shop showed.
-    SaveGroup purchase(stats.store());
-    raise(stats);
-    stats.SetCash(stats.Cash() - cost);
-    (stats.*s.setCount)(n + 1);
+    // purchase the disk refuses is not made at all, so a restart cannot take back what the shop
+    // showed; the group ends before the panel reads the profile again.
     try {
+        SaveGroup purchase(stats.store());
+        raise(stats);
+        stats.SetCash(cash - cost);
+        (stats.*s.setCount)(n + 1);
         purchase.commitOrUndo();
     } catch (const SaveStoreError& e) {
         Log::error(std::string("UpgradeManager: the purchase could not be saved and is not made: ") + e.what());
         showNotice(menu::notSavedText(e), notSavedSeconds);
-        showCash();
+        readOrClose([&] { showCash(); });
         showProgress();
         return;
     }
+    // In the journal but not in every key file (an immutable file): bought, and whole on disk
+    // from the next start on.
+    if (SaveJournal* journal = stats.store().journal(); journal && !journal->lastFailure().empty()) {
+        std::string_view reason = journal->lastFailure();
+        if (std::size_t at = reason.rfind(": "); at != std::string_view::npos) reason.remove_prefix(at + 2);
+        showNotice("Bought; saved in full at the next start (" + std::string(reason) + ")", notSavedSeconds);
+    }
     image(s, n).color.a = s.purchaseAlpha;
-    if (n + 1 != stages) showPrice(s, n + 1);
-    showCash();
+    if (n + 1 != stages) readOrClose([&] { showPrice(s, n + 1); });
+    readOrClose([&] { showCash(); });
     showProgress();
 }
 

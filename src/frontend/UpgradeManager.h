@@ -108,9 +108,15 @@ private:
     void showProgress();
     // Shows `text` on the no-cash line for `seconds`.
     void showNotice(const std::string& text, double seconds);
+    // Runs a step that reads the profile. A read the store refuses (an I/O error) closes the shop
+    // for this visit: it goes on showing what it could read, sells nothing, and says why.
+    template <class Read>
+    void readOrClose(Read read);
+    std::string closedText() const;
 
     std::vector<Color> _buyColors;  // as the scene gives them, before dimming
     double _noCashUntil = -1.0;
+    std::string _closedBecause;  // the store's error; empty while the shop sells
 };
 
 }  // namespace dirtline

@@ -1,5 +1,7 @@
 #include "profile/PlayerStats.h"
 
+#include <algorithm>
+#include <iterator>
 #include <variant>
 
 #include "platform/app/Engine.h"
@@ -48,24 +50,32 @@ template void loadOrCreate<StandingsMap>(SaveStore&, std::string_view, const Sta
 
 namespace {
 
-// "Name" and "TrackName" have no defaults, but an unreadable one would fail every later read of
-// it (the main menu, every race): it is moved aside like any other damaged file and counts as
-// absent, so the main menu asks for a name again.
-template <class T>
-void setAsideIfUnreadable(SaveStore& store, const std::string& key) {
+// A key whose file does not decode is moved aside and counts as absent, so that one damaged file
+// never fails every later read or save of it (the main menu, a race's result). `check` throws
+// SaveStoreError as a load does. Returns whether the key is still there and whole.
+template <class Check>
+bool setAsideIfUnreadable(SaveStore& store, const std::string& key, const Check& check) {
     try {
-        if (!store.Exists(key)) return;
+        if (!store.Exists(key)) return false;
         try {
-            store.Load<T>(key);
+            check();
+            return true;
         } catch (const SaveStoreError& e) {
             if (e.kind() != SaveStoreError::Kind::Damage) throw;
             std::string kept = store.Quarantine(key);
             Log::error("Profile: the stored value of \"" + key + "\" cannot be read (" + e.what() +
                        "); the file is kept as \"" + kept + "\" and the key counts as absent");
+            return false;
         }
     } catch (const SaveStoreError& e) {
         Log::error("Profile: \"" + key + "\" could not be checked (" + e.what() + "); the file is left as it is");
+        return false;
     }
+}
+
+template <class T>
+void setAsideIfUnreadable(SaveStore& store, const std::string& key) {
+    setAsideIfUnreadable(store, key, [&] { store.Load<T>(key); });
 }
 
 }  // namespace
@@ -73,8 +83,9 @@ void setAsideIfUnreadable(SaveStore& store, const std::string& key) {
 std::optional<float> PlayerStats::BestLap(std::string_view track) const {
     const std::string key = "BestLap" + std::string(track);
     SaveStore s = store();
-    if (!s.Exists(key)) return std::nullopt;
-    return s.Load<float>(key);
+    std::optional<float> lap;
+    setAsideIfUnreadable(s, key, [&] { lap = s.Load<float>(key); });
+    return lap;
 }
 
 void PlayerStats::SetBestLap(std::string_view track, float seconds) { store().Save(seconds, "BestLap" + std::string(track)); }
@@ -148,6 +159,16 @@ void PlayerStats::PopulateValues() {
     }
     setAsideIfUnreadable<std::string>(s, "Name");
     setAsideIfUnreadable<std::int32_t>(s, "TrackName");
+    // Every other key (best laps, settings, the standings) is read only when a screen needs it:
+    // checked here, a damaged one is set aside before anything depends on it.
+    // Hidden files (a file manager's, a sync tool's) are no key of the game's and are left alone.
+    for (const std::string& key : s.KeyFiles()) {
+        auto known = [&](const Key& k) { return key == k.key; };
+        if (key.starts_with('.') || key == "Name" || key == "TrackName" ||
+            std::any_of(std::begin(keys), std::end(keys), known))
+            continue;
+        setAsideIfUnreadable(s, key, [&] { s.Verify(key); });
+    }
 }
 
 PlayerStats::DifficultyLevel PlayerStats::Difficulty() const {
@@ -163,7 +184,7 @@ PlayerStats::DifficultyLevel PlayerStats::Difficulty() const {
 }
 
 // A save over a damaged file fails (it keeps the file's other records), so the player's choice
-// first moves such a file aside; until then it is left for the player to find.
+// first moves such a file aside (the boot already set aside one it found damaged).
 void PlayerStats::SetDifficulty(DifficultyLevel level) {
     SaveStore s = store();
     setAsideIfUnreadable<std::int32_t>(s, difficultyKey);

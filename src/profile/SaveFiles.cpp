@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -166,6 +167,19 @@ int SaveFiles::flushFile(FileOps& ops, const std::filesystem::path& file) {
 
 bool SaveFiles::isTemporary(std::string_view name) {
     return name.starts_with(ownPrefix) && name.ends_with(".tmp");
+}
+
+bool SaveFiles::isInUse(std::string_view name) {
+    if (!isTemporary(name)) return false;
+    name.remove_prefix(ownPrefix.size());
+    long pid = 0;
+    std::size_t digits = 0;
+    for (; digits < name.size() && digits < 10 && name[digits] >= '0' && name[digits] <= '9'; ++digits)
+        pid = pid * 10 + (name[digits] - '0');
+    if (digits == 0 || digits == name.size() || name[digits] != '-' || pid <= 0) return false;
+    if (pid == ::getpid()) return false;  // a process of ours that died before us had this number
+    // Signal 0 only asks whether the process exists; EPERM means it does, owned by someone else.
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
 }  // namespace dirtline

@@ -38,6 +38,9 @@ public:
     static int flushFile(FileOps& ops, const std::filesystem::path& file);
     // Whether `name` is a temporary file of a save (every temporary name the store makes).
     static bool isTemporary(std::string_view name);
+    // Whether the temporary file `name` may belong to a save in progress: its maker (the process
+    // number in the name) is another process that is still alive.
+    static bool isInUse(std::string_view name);
 
     // "Save store: cannot <action> key '<what>': <reason>", as an access error.
     [[noreturn]] static void failOs(std::string_view action, std::string_view what, int error);

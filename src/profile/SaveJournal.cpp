@@ -1,5 +1,7 @@
 #include "profile/SaveJournal.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <memory>
 #include <system_error>
@@ -35,12 +37,15 @@ std::string keyList(const std::map<std::string, std::optional<SaveJournal::Bytes
     return (group.size() == 1 ? "key " : "keys ") + out;
 }
 
-// What went wrong with the journal's own file, without its name: the keys are what the player lost.
+// What went wrong with the journal's or the undo file's own file, without its name: the keys are
+// what the player lost.
 std::string reasonOf(const SaveStoreError& e) {
     std::string_view text = e.what();
-    const std::string name = SaveFiles::quoted(SaveJournal::fileName) + ": ";
-    std::size_t at = text.find(name);
-    return std::string(at == std::string_view::npos ? text : text.substr(at + name.size()));
+    for (const char* file : {SaveJournal::fileName, SaveJournal::undoFileName}) {
+        const std::string name = SaveFiles::quoted(file) + ": ";
+        if (std::size_t at = text.find(name); at != std::string_view::npos) return std::string(text.substr(at + name.size()));
+    }
+    return std::string(text);
 }
 
 }  // namespace
@@ -131,6 +136,7 @@ void SaveJournal::commit(std::map<std::string, std::optional<Bytes>> group, bool
                    it->second.second + "), so it is left as it is";
     if (!held.empty()) refuse(std::move(held));
     try {
+        keepBefore(group, flush);
         writeJournal(flush);
     } catch (const SaveStoreError& e) {
         refuse("Save store: cannot save " + keys + ": " + reasonOf(e));
@@ -156,7 +162,8 @@ void SaveJournal::commit(std::map<std::string, std::optional<Bytes>> group, bool
         Log::error("Save store: " + keys + " reached the journal, not every key file (" + failed +
                    "); the next start writes them");
     } else {
-        fail(failed);
+        _lastFailure = failed;
+        throw SaveStoreError(failed, SaveStoreError::Kind::Deferred);
     }
 }
 
@@ -225,6 +232,17 @@ std::optional<std::pair<std::uint64_t, std::map<std::string, std::optional<SaveJ
     return std::pair{*sequence, std::move(entries)};
 }
 
+void SaveJournal::keepBefore(const std::map<std::string, std::optional<Bytes>>& group, bool flush) {
+    std::map<std::string, std::optional<Bytes>> added;
+    for (const auto& [key, bytes] : group)
+        if (!_before.contains(key)) added[key] = SaveFiles::read(*_files, _folder / key, key, true);
+    if (added.empty()) return;
+    std::map<std::string, std::optional<Bytes>> all = _before;
+    all.insert(added.begin(), added.end());
+    SaveFiles::replace(*_files, _folder, undoFileName, undoFileName, Encode(0, all), flush);
+    _before = std::move(all);
+}
+
 void SaveJournal::writeJournal(bool flush) {
     std::map<std::string, std::optional<Bytes>> all;
     for (const auto& [key, entry] : _entries) all.emplace(key, entry.bytes);
@@ -240,8 +258,11 @@ bool SaveJournal::checkpoint() {
     }
     if (SaveFiles::flushFolder(*_files, _folder) != 0) return false;
     if (_files->unlink((_folder / fileName).c_str()) != 0 && errno != ENOENT) return false;
+    // Only after the journal: an undo file without a journal is never used.
+    _files->unlink((_folder / undoFileName).c_str());
     SaveFiles::flushFolder(*_files, _folder);
     _entries.clear();
+    _before.clear();
     _sequence = 0;
     _files->saved(_folder.c_str());
     return true;
@@ -250,7 +271,8 @@ bool SaveJournal::checkpoint() {
 void SaveJournal::recover() {
     int removed = 0;
     for (const std::string& name : _files->list(_folder.empty() ? "." : _folder.c_str()))
-        if (SaveFiles::isTemporary(name) && _files->unlink((_folder / name).c_str()) == 0) ++removed;
+        if (SaveFiles::isTemporary(name) && !SaveFiles::isInUse(name) && _files->unlink((_folder / name).c_str()) == 0)
+            ++removed;
     if (removed > 0)
         Log::warning("Save store: removed " + std::to_string(removed) +
                      " temporary file(s) of saves that a crash cut short");
@@ -259,22 +281,39 @@ void SaveJournal::recover() {
     try {
         journal = SaveFiles::read(*_files, _folder / fileName, fileName, true, maxJournalBytes);
     } catch (const SaveStoreError& e) {
+        struct ::stat info {};
+        const std::filesystem::path path = _folder / fileName;
+        // A folder or a FIFO under the journal's name would fail every save of the session.
+        if (::lstat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+            const std::string kept = setAside(fileName);
+            Log::error("Save store: \"" + std::string(fileName) + "\" is not a file; it is kept as \"" + kept +
+                       "\" and the key files are used as they are");
+            _files->unlink((_folder / undoFileName).c_str());
+            _files->saved(_folder.c_str());
+            return;
+        }
         Log::error(std::string("Save store: the journal of the last session cannot be read (") + e.what() +
                    "); the key files are used as they are");
         return;
     }
     if (!journal) {
-        if (removed > 0) _files->saved(_folder.c_str());
+        // An undo file without a journal belongs to groups a clean end already flushed.
+        if (_files->unlink((_folder / undoFileName).c_str()) == 0 || removed > 0) _files->saved(_folder.c_str());
         return;
     }
     auto parsed = Parse(*journal);
     if (!parsed) {
         // Written whole through a rename, a journal cannot be torn by a crash: this one was
-        // changed outside the game. It is kept for a look, and the key files are used as they are.
-        std::string kept = std::string(fileName) + ".corrupt";
-        _files->rename((_folder / fileName).c_str(), (_folder / kept).c_str());
-        Log::error("Save store: the journal of the last session is damaged; it is kept as \"" + kept +
-                   "\" and the key files are used as they are");
+        // changed outside the game. It is kept for a look, and what its groups wrote is undone.
+        const std::string kept = setAside(fileName);
+        const int undone = rollBack();
+        if (undone >= 0)
+            Log::error("Save store: the journal of the last session is damaged; it is kept as \"" + kept +
+                       "\" and its groups are taken back whole (" + std::to_string(undone) + " key file(s) written)");
+        else
+            Log::error("Save store: the journal of the last session is damaged; it is kept as \"" + kept +
+                       "\" and the key files are used as they are");
+        _files->saved(_folder.c_str());
         return;
     }
     _sequence = parsed->first;
@@ -312,6 +351,48 @@ void SaveJournal::recover() {
         return;
     }
     if (!checkpoint()) Log::error("Save store: the journal of the last session could not be removed; it is kept");
+}
+
+int SaveJournal::rollBack() {
+    std::optional<Bytes> undo;
+    try {
+        undo = SaveFiles::read(*_files, _folder / undoFileName, undoFileName, true, maxJournalBytes);
+    } catch (const SaveStoreError&) {
+    }
+    auto parsed = undo ? Parse(*undo) : std::nullopt;
+    if (!parsed) {
+        if (undo) setAside(undoFileName);
+        return -1;
+    }
+    int written = 0;
+    for (const auto& [key, bytes] : parsed->second) {
+        std::optional<Bytes> onDisk;
+        try {
+            onDisk = SaveFiles::read(*_files, _folder / key, key, true);
+            if (onDisk == bytes) continue;
+        } catch (const SaveStoreError&) {
+        }
+        try {
+            apply(key, Entry{bytes, false});
+            if (bytes) SaveFiles::flushFile(*_files, _folder / key);
+            ++written;
+        } catch (const SaveStoreError& e) {
+            Log::error(std::string("Save store: ") + e.what() + " while taking back the damaged journal's groups");
+        }
+    }
+    SaveFiles::flushFolder(*_files, _folder);
+    _files->unlink((_folder / undoFileName).c_str());
+    SaveFiles::flushFolder(*_files, _folder);
+    return written;
+}
+
+std::string SaveJournal::setAside(const std::string& name) {
+    for (unsigned n = 1;; ++n) {
+        std::string kept = name + ".corrupt" + (n > 1 ? "." + std::to_string(n) : "");
+        if (_files->status((_folder / kept).c_str(), false) == 0) continue;
+        _files->rename((_folder / name).c_str(), (_folder / kept).c_str());
+        return kept;
+    }
 }
 
 }  // namespace dirtline

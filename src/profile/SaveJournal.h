@@ -11,6 +11,11 @@
 // start that finds a journal rolls it forward, so a crash at any point leaves the state before the
 // group or the state after it. The key files keep exactly their own bytes.
 //
+// Beside it the undo file keeps, for every key the journal covers, the bytes its file had when the
+// journal was last empty; it is written before the journal names a key for the first time. A
+// journal damaged outside the game cannot be rolled forward: the start then puts those bytes
+// back, so the folder holds the state before the journal's groups, never a part of one.
+//
 // A group that cannot reach the disk is kept in memory: reads return the last values written for
 // the rest of the session, and every later group carries it again, so the disk always holds the
 // state after some whole number of groups and never a mix.
@@ -31,6 +36,7 @@ class SaveJournal : public EngineSystem {
 public:
     using Bytes = std::vector<std::uint8_t>;
     static constexpr const char* fileName = ".savestore-journal";
+    static constexpr const char* undoFileName = ".savestore-undo";
     // The journal holds at most every key of the game once; this is far beyond that.
     static constexpr std::size_t maxJournalBytes = 64u << 20;
 
@@ -51,8 +57,9 @@ public:
     // for a deleted key. Nothing when the key's file on disk is the truth.
     std::optional<std::optional<Bytes>> pending(std::string_view key) const;
     // A write (bytes) or a deletion (nullopt): joins the open group, or is a group of its own and
-    // is committed at once. Throws SaveStoreError when it cannot reach the disk; the value stays
-    // the session's truth all the same.
+    // is committed at once. Throws SaveStoreError when it cannot reach the disk (Kind::Deferred
+    // when the journal holds it and only a key file refused); the value stays the session's truth
+    // all the same.
     void stage(std::string_view key, std::optional<Bytes> bytes);
     // A key whose file could not be read (not damage: a permission, an I/O error, not a regular
     // file). Reads give `fallback`; a group that writes the key fails rather than replace a file
@@ -96,13 +103,21 @@ private:
     [[noreturn]] void fail(std::string message);
     void apply(const std::string& key, const Entry& entry);
     void writeJournal(bool flush);
+    // Notes the bytes on disk of the keys of `group` that the journal does not cover yet and
+    // writes the undo file when there are any; throws SaveStoreError when it cannot.
+    void keepBefore(const std::map<std::string, std::optional<Bytes>>& group, bool flush);
     void recover();
+    // After a damaged journal: puts back the bytes the undo file kept. Returns the keys written.
+    int rollBack();
+    // Moves one of the store's own files aside as "<name>.corrupt" (".2", ".3"... when taken).
+    std::string setAside(const std::string& name);
     // Flushes every key file the journal covers, then removes the journal.
     bool checkpoint();
 
     std::filesystem::path _folder;
     FileOps* _files;
     std::map<std::string, Entry> _entries;  // everything written since the journal was last empty
+    std::map<std::string, std::optional<Bytes>> _before;  // those keys' files when it was, as undone
     std::map<std::string, std::optional<Bytes>> _group;
     int _depth = 0;
     bool _abandoned = false;

@@ -237,8 +237,10 @@ Bytes SaveRecord::Replace(View old, Bytes record, std::string_view key) {
     return record;
 }
 
-template <class T>
-T SaveRecord::Decode(std::span<const std::uint8_t> file, std::string_view key) {
+namespace {
+
+// The body of the file's value record, past the walk over records with other tags.
+RecordReader valueBody(View file, std::string_view key) {
     std::optional<Record> found;
     std::size_t at = 0;
     while (std::optional<Record> record = recordAt(file, key, at)) {
@@ -253,10 +255,32 @@ T SaveRecord::Decode(std::span<const std::uint8_t> file, std::string_view key) {
         Log::error(message);
         throw SaveStoreError(message);
     }
-    RecordReader body(file, key, found->bodyBegin, found->end, "record");
+    return RecordReader(file, key, found->bodyBegin, found->end, "record");
+}
+
+}  // namespace
+
+template <class T>
+T SaveRecord::Decode(std::span<const std::uint8_t> file, std::string_view key) {
+    RecordReader body = valueBody(file, key);
     Header header = readHeader(body);
     reportMismatch<T>(header, key);
     return readValue<T>(body);
+}
+
+void SaveRecord::Check(std::span<const std::uint8_t> file, std::string_view key) {
+    RecordReader body = valueBody(file, key);
+    Header header = readHeader(body);
+    if (header.kind == kMapKind && header.valueTag == kIntTag && header.keyTag == kTextTag)
+        readValue<StandingsMap>(body);
+    else if (header.kind)
+        return;
+    else if (header.valueTag == kIntTag)
+        readValue<std::int32_t>(body);
+    else if (header.valueTag == kFloatTag)
+        readValue<float>(body);
+    else if (header.valueTag == kTextTag)
+        readValue<std::string>(body);
 }
 
 template <class T>

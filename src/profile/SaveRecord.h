@@ -30,6 +30,10 @@ public:
     // type differs from T (the value is then decoded as T anyway).
     template <class T>
     static T Decode(std::span<const std::uint8_t> file, std::string_view key);
+    // Whether a file decodes as the type its own header names, for a key whose type the caller
+    // does not know (a key read late, checked at boot). Throws SaveStoreError as Decode does; an
+    // unknown type tag passes once its header reads.
+    static void Check(std::span<const std::uint8_t> file, std::string_view key);
     // The bytes a save of `record` (from Encode) writes over a file holding `old` (empty when there
     // is no file): the record, then the old records with other tags. Throws SaveStoreError when
     // `old` does not walk cleanly up to its value, as a save over it does.

@@ -71,6 +71,20 @@ T SaveStore::Load(std::string_view key) const {
     return SaveRecord::Decode<T>(bytes, key);
 }
 
+void SaveStore::Verify(std::string_view key) const {
+    checkKey(key);
+    Bytes bytes = *current(key, false);
+    SaveRecord::Check(bytes, key);
+}
+
+std::vector<std::string> SaveStore::KeyFiles() const {
+    std::vector<std::string> keys;
+    for (std::string& name : _files->list(_folder.empty() ? "." : _folder.c_str()))
+        if (!name.starts_with(SaveFiles::ownPrefix) && name.find(".corrupt") == std::string::npos)
+            keys.push_back(std::move(name));
+    return keys;
+}
+
 bool SaveStore::Exists(std::string_view key) const {
     checkKey(key);
     if (_journal)

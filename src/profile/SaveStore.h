@@ -43,6 +43,12 @@ public:
     T Load(std::string_view key) const;
 
     bool Exists(std::string_view key) const;
+    // Throws SaveStoreError when the key's value does not decode as the type its file names; for
+    // a key whose type the caller does not know.
+    void Verify(std::string_view key) const;
+    // The keys that have a file in the folder, as the disk shows them now; files set aside as
+    // "<key>.corrupt" and the store's own files are not keys.
+    std::vector<std::string> KeyFiles() const;
     // A missing key is not an error.
     void Delete(std::string_view key);
     // Moves the key's file aside as "<key>.corrupt" (or "<key>.corrupt.2", ".3"... when taken, so an

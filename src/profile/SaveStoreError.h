@@ -9,7 +9,9 @@ class SaveStoreError : public std::runtime_error {
 public:
     // Damage: the bytes are not a save (invalid data, no value, too large). Access: the file could
     // not be reached or written (missing, permission, I/O, not a regular file, a full disk).
-    enum class Kind { Damage, Access };
+    // Deferred: the group reached the journal but a key file refused its bytes; nothing is lost,
+    // and the next start writes the rest.
+    enum class Kind { Damage, Access, Deferred };
     explicit SaveStoreError(const std::string& message, Kind kind = Kind::Damage)
         : std::runtime_error(message), _kind(kind) {}
     Kind kind() const { return _kind; }

@@ -1,12 +1,14 @@
 #include "race/Championships.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Log.h"
+#include "platform/scene/SceneLoader.h"
 
 namespace dirtline {
 
@@ -34,10 +36,31 @@ std::string text(const json& object, const std::string& path, const char* name) 
     return value.get<std::string>();
 }
 
-int number(const json& object, const std::string& path, const char* name) {
+// A whole number within [low, high]; one beyond an int is reported as written, not wrapped round.
+int number(const json& object, const std::string& path, const char* name, long long low = INT32_MIN,
+           long long high = INT32_MAX) {
     const json& value = member(object, path, name);
     if (!value.is_number_integer()) throw Fault(join(path, name), "is not a whole number");
-    return value.get<int>();
+    const bool fits = value.is_number_unsigned() ? value.get<unsigned long long>() <= static_cast<unsigned long long>(high)
+                                                 : value.get<long long>() >= low && value.get<long long>() <= high;
+    if (!fits)
+        throw Fault(join(path, name),
+                    "is " + value.dump() + "; it must be from " + std::to_string(low) + " to " + std::to_string(high));
+    return static_cast<int>(value.get<long long>());
+}
+
+// A prize this size pays every race and trophy of all three championships many times over and
+// keeps any sum of them far inside the profile's cash.
+constexpr long long maxPrize = 10'000'000;
+
+// Keys of the profile that a championship's progress must never be written over.
+bool isProfileValueKey(std::string_view key) {
+    static const char* const keys[] = {"Cash",      "Name",      "TrackName",  "CameraType", "UseAA",
+                                       "Difficulty", "GraphicsQuality", "Engine", "Grip",   "OffRoad",
+                                       "BoostTime", "Handling",  "Suspension"};
+    for (const char* k : keys)
+        if (key == k) return true;
+    return key.starts_with("BestLap") || key.ends_with("UpgradeCount");
 }
 
 const json& list(const json& object, const std::string& path, const char* name) {
@@ -57,9 +80,7 @@ std::vector<std::string> texts(const json& object, const std::string& path, cons
 }
 
 Championships::Prize prize(const json& row, const std::string& path) {
-    Championships::Prize p{text(row, path, "place"), text(row, path, "money"), number(row, path, "cash")};
-    if (p.cash < 0) throw Fault(path + ".cash", "is below 0");
-    return p;
+    return Championships::Prize{text(row, path, "place"), text(row, path, "money"), number(row, path, "cash", 0, maxPrize)};
 }
 
 }  // namespace
@@ -74,6 +95,10 @@ Championships Championships::load(const std::filesystem::path& file) {
     try {
         std::ifstream in(file);
         if (!in) throw Fault("the file", "cannot be opened");
+        std::error_code sizeError;
+        if (std::filesystem::file_size(file, sizeError) > SceneLoader::maxDataFileBytes && !sizeError)
+            throw Fault("the file", "holds more than the " + std::to_string(SceneLoader::maxDataFileBytes) +
+                                        " bytes a data file may be");
         json root;
         try {
             root = json::parse(in, nullptr, true, true);
@@ -106,6 +131,7 @@ Championships Championships::load(const std::filesystem::path& file) {
         const json& championships = list(root, "", "championships");
         // The profile numbers its championships 0 to 2; the table must give each of them.
         if (championships.size() != 3) throw Fault("championships", "holds " + std::to_string(championships.size()) + " championships, not 3");
+        std::vector<std::string> ownKeys;  // counters and standings of every championship so far
         for (std::size_t c = 0; c < championships.size(); ++c) {
             const json& j = championships[c];
             const std::string path = "championships[" + std::to_string(c) + "]";
@@ -138,6 +164,20 @@ Championships Championships::load(const std::filesystem::path& file) {
                 {"overallStandings", &ch.overallStandingsKey}};
             for (const auto& field : required)
                 if (field.second->empty()) throw Fault(keysPath + "." + field.first, "is empty");
+            const std::pair<const char*, const std::string*> progress[] = {
+                {"raceCounter", &ch.raceCounterKey},       {"raceStandings", &ch.raceStandingsKey},
+                {"overallStandings", &ch.overallStandingsKey}, {"raceProgress", &ch.raceProgressKey},
+                {"unlockedBy", &ch.unlockedByKey}};
+            for (const auto& [field, key] : progress) {
+                if (isProfileValueKey(*key) || key->find_first_of("/\\") != std::string::npos || key->starts_with("."))
+                    throw Fault(keysPath + "." + field, "\"" + *key + "\" is a key the profile keeps for something else");
+                // Each championship's progress lives under keys of its own; only the unlock is shared
+                // with the championship that grants it.
+                if (key->empty()) continue;
+                if (std::find(ownKeys.begin(), ownKeys.end(), *key) != ownKeys.end())
+                    throw Fault(keysPath + "." + field, "\"" + *key + "\" is already another progress key");
+                if (key != &ch.unlockedByKey) ownKeys.push_back(*key);
+            }
             const json& prizes = list(j, path, "racePrizes");
             for (std::size_t p = 0; p < prizes.size(); ++p)
                 ch.racePrizes.push_back(prize(prizes[p], path + ".racePrizes[" + std::to_string(p) + "]"));
@@ -150,11 +190,23 @@ Championships Championships::load(const std::filesystem::path& file) {
                 ch.podium[p] = prize(podium[p], trophyPath + ".podium[" + std::to_string(p) + "]");
             ch.outsidePodiumText = text(trophy, trophyPath, "outsidePodium");
             ch.unlocksKey = text(trophy, trophyPath, "unlocks");
+            if (isProfileValueKey(ch.unlocksKey) ||
+                std::find(ownKeys.begin(), ownKeys.end(), ch.unlocksKey) != ownKeys.end())
+                throw Fault(trophyPath + ".unlocks", "\"" + ch.unlocksKey + "\" is a key the profile keeps for something else");
             if (!member(trophy, trophyPath, "podiumTrack").is_null()) ch.podiumTrack = track(trophy, trophyPath, "podiumTrack");
             ch.outsideTrack = track(trophy, trophyPath, "outsideTrack");
             ch.resetCounterKeys = texts(trophy, trophyPath, "resetCounters");
             table._championships.push_back(std::move(ch));
         }
+        // A reset sets a value to 0: only a race counter may be one.
+        for (std::size_t c = 0; c < table._championships.size(); ++c)
+            for (std::size_t k = 0; k < table._championships[c].resetCounterKeys.size(); ++k) {
+                const std::string& key = table._championships[c].resetCounterKeys[k];
+                auto counts = [&](const Championship& other) { return other.raceCounterKey == key; };
+                if (std::none_of(table._championships.begin(), table._championships.end(), counts))
+                    throw Fault("championships[" + std::to_string(c) + "].trophy.resetCounters[" + std::to_string(k) + "]",
+                                "\"" + key + "\" is not a championship's race counter");
+            }
     } catch (const std::exception& e) {
         Log::error("Championships " + file.string() + ": " + e.what() + "; the game has no championship");
         return Championships{};

@@ -58,10 +58,21 @@ const Championships::Championship& championshipOf(const PlayerStats& stats) {
     return *c;
 }
 
-const std::vector<int>& speeds(const Level1Track1* table, const char* field) {
+// An opponent's engine force from a speed table: a negative one drives backwards, a huge one
+// off the world, and neither race ends.
+constexpr int slowestSpeed = 1;
+constexpr int fastestSpeed = 100000;
+
+int tableSpeed(const Level1Track1* table, const char* field, const std::string& scene) {
     if (!table || table->carSpeeds.empty())
         throw std::runtime_error(std::string("RaceManager: ") + field + " has no car speeds");
-    return table->carSpeeds;
+    const int speed = table->carSpeeds.front();
+    if (speed >= slowestSpeed && speed <= fastestSpeed) return speed;
+    const int used = std::clamp(speed, slowestSpeed, fastestSpeed);
+    Log::error("RaceManager in scene '" + scene + "': the speed " + std::to_string(speed) + " of '" + field +
+               "' is outside " + std::to_string(slowestSpeed) + " to " + std::to_string(fastestSpeed) + "; " +
+               std::to_string(used) + " is used");
+    return used;
 }
 
 }  // namespace
@@ -92,6 +103,7 @@ void RaceManager::fields(FieldVisitor& v) {
     v("FirstFinisherEndsRace", FirstFinisherEndsRace);
     v("Laps", Laps);
     v("NoCollisions", NoCollisions);
+    v("StalledRaceSeconds", StalledRaceSeconds);
     v("Checkpoints", Checkpoints);
     v("AIWaypoints", AIWaypoints);
     v("TestHumanPlayers", _humanTemplateNames);
@@ -207,10 +219,15 @@ void RaceManager::InitTestMode() {
         GameObject& bot = *TestBotPlayers[i];
         const Championships::Championship& championship = championshipOf(stats);
         const auto c = static_cast<std::size_t>(stats.championshipType);  // 0 to 2: the table holds three
-        const int s = speeds(tables[c], tableFields[c])[0] * pace.speedPercent / 100;
+        const int s = tableSpeed(tables[c], tableFields[c], engine().scenes().activeSceneName()) * pace.speedPercent / 100;
         const int speed = Random::Range(s + championship.opponentSpeedFrom, s + championship.opponentSpeedTo);
         if (auto* solid = bot.GetComponent<SolidController>()) solid->EngineForce = static_cast<float>(speed);
-        information(bot).LobbyName = opponentNames.at(i);
+        // A roster shorter than the field names the rest by their number, and says so once.
+        if (i == opponentNames.size())
+            Log::error("RaceManager in scene '" + engine().scenes().activeSceneName() + "': field 'opponentNames' holds " +
+                       std::to_string(opponentNames.size()) + " names for " + std::to_string(TestBotPlayers.size()) +
+                       " opponents; the others are called 'Opponent N'");
+        information(bot).LobbyName = i < opponentNames.size() ? opponentNames[i] : "Opponent " + std::to_string(i + 1);
     }
     // Driver names key the points and find the player's car, so an opponent named like the
     // player (a name stored before the name entry refused such names) races under another name.
@@ -389,6 +406,7 @@ Routine RaceManager::StartCountdown() {
     }
     if (lightsObj) lightsObj->SetActive(false);
     _isPlaying = true;
+    _lastProgressAt = engine().time().time;
     for (CameraController* camera : _cameraControllersAvailable) camera->GameHasStarted = true;
     OnEnableControlForPlayers();
     OnUpdateCountdownText("GO !");
@@ -423,13 +441,15 @@ void RaceManager::Update() {
     if (!_isPlaying || !EndGamePanel) return;
     std::vector<BaseController*> ranked = RaceRanking::Sort(OnUpdatePlayersList());
     if (ranked.empty()) return;
+    const bool stuck = stalled(ranked);
 
     if (_timeTrial) {
         if (BaseController* car = PlayerCar(); car && car->HasJustFinished(1)) FinishTimeTrial(ranked);
         return;
     }
     if (FirstFinisherEndsRace) {
-        if (!ranked.front()->HasJustFinished(1)) return;
+        if (!ranked.front()->HasJustFinished(1) && !stuck) return;
+        if (stuck) placeByProgress(ranked, false);
         OnDisableControlForPlayers();
         _isPlaying = false;
         SaveResults([&] { ShowFinalRanking(ranked); });
@@ -442,6 +462,7 @@ void RaceManager::Update() {
             ++_currentFinisherRank;
             RecordRacePoints(*car);
         }
+    if (stuck) placeByProgress(ranked, true);
     if (std::any_of(ranked.begin(), ranked.end(), [](const BaseController* c) { return c->FinalRank() == 0; })) return;
     OnDisableControlForPlayers();
     _isPlaying = false;
@@ -450,6 +471,33 @@ void RaceManager::Update() {
         // The advertising service does not exist on the desktop build: no interstitial advert here.
         ShowFinalRanking(ranked);
     });
+}
+
+bool RaceManager::stalled(const std::vector<BaseController*>& ranked) {
+    if (StalledRaceSeconds <= 0.0f) return false;
+    const double now = engine().time().time;
+    for (const BaseController* car : ranked) {
+        if (car->FinalRank() != 0) continue;
+        auto [best, first] = _bestScores.try_emplace(car, car->Score());
+        if (!first && car->Score() > best->second) {
+            best->second = car->Score();
+            _lastProgressAt = now;
+        }
+    }
+    return now - _lastProgressAt >= StalledRaceSeconds;
+}
+
+void RaceManager::placeByProgress(const std::vector<BaseController*>& ranked, bool withPoints) {
+    _endedWithoutProgress = true;
+    Log::warning("RaceManager: no car still racing passed a checkpoint for " +
+                 std::to_string(static_cast<int>(StalledRaceSeconds)) +
+                 " s; the race ends and those cars are placed by how far they got");
+    for (BaseController* car : ranked) {
+        if (car->FinalRank() != 0) continue;
+        car->PlaceWithoutFinishing(_currentFinisherRank++);
+        OnDisableControlForPlayer(car);
+        if (withPoints) RecordRacePoints(*car);
+    }
 }
 
 void RaceManager::OnCameraChange() {
@@ -467,8 +515,15 @@ void RaceManager::SaveResults(Results&& results) {
     const std::string_view overallKey = RaceResults::OverallStandingsKey(stats.championshipType);
     // A trial changes nothing that a retry would have to take back.
     if (!_timeTrial) {
-        _beforeResults = BeforeResults{stats.Cash(), std::nullopt};
-        if (stats.store().Exists(overallKey)) _beforeResults->overallStandings = standings().Standings(overallKey);
+        try {
+            _beforeResults = BeforeResults{stats.Cash(), std::nullopt};
+            if (stats.store().Exists(overallKey)) _beforeResults->overallStandings = standings().Standings(overallKey);
+        } catch (const SaveStoreError& e) {
+            // Without the values before it, a retry cannot take the result back: it is refused.
+            _beforeResults.reset();
+            _retryRefused = true;
+            Log::error(std::string("RaceManager: the profile before the results could not be read: ") + e.what());
+        }
     }
     SaveGroup group(stats.store());
     try {
@@ -477,13 +532,17 @@ void RaceManager::SaveResults(Results&& results) {
         return;
     } catch (const SaveStoreError& e) {
         _saveError = e.what();
+        _saveDeferred = e.kind() == SaveStoreError::Kind::Deferred;
     }
-    Log::error("RaceManager: the race result could not be saved: " + _saveError);
+    Log::error(std::string("RaceManager: the race result ") +
+               (_saveDeferred ? "is in the journal and will be finished at the next start: " : "could not be saved: ") +
+               _saveError);
     if (EndGamePanel) {
+        const std::string reason = _saveError.starts_with("Save store: ") ? _saveError.substr(12) : _saveError;
         if (Transform* line = EndGamePanel->transform().Find("SaveError"))
             if (auto* text = line->gameObject().GetComponent<Text>())
-                text->text = "The game could not be saved: " +
-                             (_saveError.starts_with("Save store: ") ? _saveError.substr(12) : _saveError);
+                text->text = (_saveDeferred ? "Saved; finished at the next start (" + reason + ")"
+                                            : "The game could not be saved: " + reason);
         if (Transform* bestLap = EndGamePanel->transform().Find("BestLap")) bestLap->gameObject().SetActive(false);
         EndGamePanel->SetActive(true);
     }
@@ -570,7 +629,7 @@ void RaceManager::ShowFinalRanking(const std::vector<BaseController*>& playersRa
         if (moneyEarned) moneyEarned->text = prize->moneyEarnedText;
         prizeMoney = prize->cash;
     }
-    stats.SetCash(stats.Cash() + prizeMoney);
+    stats.SetCash(RaceResults::CashWithPrize(stats.Cash(), prizeMoney));
     RecordBestLap(stats);
     OnShowEndGameScreen(ranking);
     RaceResults::SetRaceIndex(stats, RaceResults::RaceIndex(stats) + 1);
@@ -583,12 +642,23 @@ void RaceManager::RecordBestLap(PlayerStats& stats) {
     const std::string& track = engine().scenes().activeSceneName();
     std::optional<float> stored = stats.BestLap(track);
     if (stored && *stored <= *car->bestLapSeconds()) return;
-    stats.SetBestLap(track, *car->bestLapSeconds());
-    _newBestLap = true;
+    // A best lap whose file cannot be reached is not worth the race's result it is saved with.
+    try {
+        stats.SetBestLap(track, *car->bestLapSeconds());
+        _newBestLap = true;
+    } catch (const SaveStoreError& e) {
+        Log::error(std::string("RaceManager: the best lap is not recorded: ") + e.what());
+    }
 }
 
 void RaceManager::ShowEndGameScreen(const std::string& text) {
     if (EndGameRanking) EndGameRanking->text = text;
+    // The panel's note line says why the race ended early (a save error, written later, wins).
+    if (_endedWithoutProgress && EndGamePanel)
+        if (Transform* line = EndGamePanel->transform().Find("SaveError"))
+            if (auto* note = line->gameObject().GetComponent<Text>())
+                note->text = "Race stopped: no progress for " + std::to_string(static_cast<int>(StalledRaceSeconds)) +
+                             " s; placed by distance covered";
     if (EndGamePanel) EndGamePanel->SetActive(true);
 }
 
@@ -606,6 +676,11 @@ void RaceManager::ReturnToMenu() {
 
 void RaceManager::RetryBtn(const std::string& trackName) {
     PlayerStats& stats = profile();
+    if (_retryRefused) {
+        Log::error("RaceManager: the retry is refused: the profile before the results could not be read, so "
+                   "the result cannot be taken back");
+        return;
+    }
     // A retry takes the result back whole: the race counts once, pays once and adds its points
     // once. Before the results there is nothing to take back.
     if (_beforeResults) try {

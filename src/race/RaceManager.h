@@ -6,6 +6,7 @@
 // every frame, ends the race in one of two finish modes and shows the results. The race loop calls
 // the hooks below rather than the operations, so a derived manager can replace single steps.
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -66,6 +67,9 @@ public:
     int Laps = defaultLaps;
     static constexpr int maxLaps = 99;
     bool NoCollisions = false;
+    // When no car still racing has passed a checkpoint for this long, the race ends with those cars
+    // placed by their progress (data that cannot be driven, a car stuck for good); 0: never.
+    float StalledRaceSeconds = 0.0f;
     std::vector<GameObject*> Checkpoints;
     const std::vector<GameObject*>& CourseCheckpoints() const override { return Checkpoints; }
     int LapsToFinish() const override { return ClosedLoopTrack ? Laps : 1; }
@@ -150,7 +154,11 @@ public:
 
     // Why the race's result could not be saved (it names the key); empty when it was.
     const std::string& saveError() const { return _saveError; }
+    // The result is in the journal, and only a key file refused it: the next start writes it.
+    bool saveDeferred() const { return _saveDeferred; }
     bool isPlaying() const { return _isPlaying; }
+    // The race was ended by StalledRaceSeconds, not by its cars finishing.
+    bool endedWithoutProgress() const { return _endedWithoutProgress; }
     bool testMode() const { return _testMode; }
     // The time trial this race is, or null for a championship race.
     TimeTrial* timeTrial() const { return _timeTrial; }
@@ -179,10 +187,20 @@ protected:
     std::vector<CameraController*> _cameraControllersAvailable;
     bool _isPlaying = false;
     std::string _saveError;
+    bool _saveDeferred = false;
+    bool _retryRefused = false;  // the results could not read what a retry would put back
     bool _testMode = false;
     int _currentFinisherRank = 1;
 
 private:
+    // Whether the cars still racing have gone StalledRaceSeconds without passing a checkpoint.
+    bool stalled(const std::vector<BaseController*>& ranked);
+    // Places every car still racing, in the live ranking's order, as if it had finished there.
+    void placeByProgress(const std::vector<BaseController*>& ranked, bool withPoints);
+    std::map<const BaseController*, int> _bestScores;
+    double _lastProgressAt = 0.0;
+    bool _endedWithoutProgress = false;
+
     // Template names from the scene file, looked up in the resource library at creation.
     std::vector<std::string> _humanTemplateNames;
     std::vector<std::string> _botTemplateNames;

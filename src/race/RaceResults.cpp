@@ -1,5 +1,8 @@
 #include "race/RaceResults.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <stdexcept>
 
 #include "profile/OpponentsStats.h"
@@ -51,6 +54,12 @@ StandingsMap RaceResults::RaceStandings(const OpponentsStats& s, Championship ch
 
 void RaceResults::SetRaceStandings(OpponentsStats& s, Championship championship, const StandingsMap& map) {
     s.SetStandings(RaceStandingsKey(championship), map);
+}
+
+int RaceResults::CashWithPrize(int cash, int prize) {
+    const long long sum = static_cast<long long>(cash) + prize;
+    return static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<std::int32_t>::min(),
+                                                   std::numeric_limits<std::int32_t>::max()));
 }
 
 StandingsMap RaceResults::OverallStandings(const OpponentsStats& s, Championship championship) {

@@ -24,6 +24,10 @@ public:
     // The prize of the player's place (1-based) in `championship`; none for places past its table.
     static std::optional<Prize> PrizeFor(PlayerStats::ChampionshipType championship, int place);
 
+    // Cash after a prize is paid: it stops at the largest amount the profile can store instead of
+    // wrapping round to a debt (a stored Cash near the limit, or a huge prize in a data file).
+    static int CashWithPrize(int cash, int prize);
+
     // The current championship's race index.
     static int RaceIndex(const PlayerStats& profile);
     static void SetRaceIndex(PlayerStats& profile, int index);

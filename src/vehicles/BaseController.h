@@ -110,6 +110,10 @@ public:
     // The finish test of the race loop: true once, when the car first reaches the race's target,
     // taking finalRankPosition as its place.
     virtual bool HasJustFinished(int finalRankPosition);
+    // Ends the car's race where it is, at `finalRankPosition`: a race stopped for lack of progress.
+    void PlaceWithoutFinishing(int finalRankPosition) {
+        if (_finisherPosition == 0) _finisherPosition = finalRankPosition;
+    }
     int currentWaypoint() const { return _currentWaypoint; }
     int lastWaypointCrossed() const { return _lastWaypointCrossed; }
     int controllerId() const { return _controllerId; }

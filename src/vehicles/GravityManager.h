@@ -8,7 +8,8 @@ namespace dirtline {
 class GravityManager : public Behaviour {
     DIRTLINE_COMPONENT(GravityManager)
 public:
-    glm::vec3 SceneGravity{0.0f, -29.4f, 0.0f};  // three times the usual 9.8 down
+    static inline const glm::vec3 defaultGravity{0.0f, -29.4f, 0.0f};  // three times the usual 9.8 down
+    glm::vec3 SceneGravity = defaultGravity;
 
     void fields(FieldVisitor& v) override { v("SceneGravity", SceneGravity); }
     void Awake() override;

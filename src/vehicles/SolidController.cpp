@@ -86,6 +86,11 @@ void SolidController::Awake() {
         refuse("RestLength", std::to_string(RestLength), "it must be greater than 0 and at most 100");
         RestLength = defaultRestLength;
     }
+    // No wheel reaches the ground below a car on wheels of radius 0: it drags its belly round.
+    if (!(RadiusWheel > 0.0f && RadiusWheel <= 100.0f)) {
+        refuse("RadiusWheel", std::to_string(RadiusWheel), "it must be greater than 0 and at most 100");
+        RadiusWheel = defaultRadiusWheel;
+    }
     if (!(SpringConstant >= 0.0f && SpringConstant <= 1e8f)) {
         refuse("SpringConstant", std::to_string(SpringConstant), "it must be from 0 to 100000000");
         SpringConstant = defaultSpringConstant;

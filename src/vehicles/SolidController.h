@@ -39,7 +39,8 @@ public:
     AnimationCurve BackwardForceCurve;          // reverse force over the pedal depth
     float GripSpeedFactor = 0.02f;
     int MaxGripValue = 100;                     // sideways grip at standstill
-    float RadiusWheel = 0.5f;
+    static constexpr float defaultRadiusWheel = 0.5f;
+    float RadiusWheel = defaultRadiusWheel;
     static constexpr float defaultSpringConstant = 20000.0f;
     static constexpr float defaultRestLength = 0.5f;
     float SpringConstant = defaultSpringConstant;

@@ -234,6 +234,8 @@ TEST(TrackDescriptionTest, TrackDescriptionNamesThePlaceOfEachFault) {
                           Case{R"("terrain": {"width": 5000})", "terrain.width: must be at most 1000; the default is used", false},
                           Case{R"("surface": "lava")", "surface: unknown surface 'lava'; the default is used", false},
                           Case{R"("grid": {"rows": 0})", "grid.rows: must be at least 1; the default is used", false},
+                          // A lap sampled into billions of waypoints would never finish loading.
+                          Case{R"("waypointSpacing": 1e-9)", "waypointSpacing: must be at least 0.5; the default is used", false},
                           Case{R"("placements": [{"kind": "train", "at": 1.0}])",
                                "placements[0].at: must be in [0, 1); the placement is left out", false},
                           Case{R"("placements": [{"kind": "drop", "at": 0.5, "length": -20}])",
@@ -252,6 +254,7 @@ TEST(TrackDescriptionTest, TrackDescriptionNamesThePlaceOfEachFault) {
             EXPECT_EQ(d.roadWidth, defaults.roadWidth);
             EXPECT_EQ(d.terrainWidth, defaults.terrainWidth);
             EXPECT_EQ(d.surface, defaults.surface);
+            EXPECT_EQ(d.waypointSpacing, defaults.waypointSpacing);
             EXPECT_TRUE(d.placements.empty());
         } catch (const TrackDescription::Error& e) {
             EXPECT_TRUE(c.refused) << e.what();

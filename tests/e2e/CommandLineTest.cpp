@@ -1,15 +1,19 @@
 // The executable itself: run modes, the script driver and command-line errors.
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <variant>
 
 #include <gtest/gtest.h>
 
 #include "support/TestSupport.h"
+#include "platform/core/FolderLock.h"
 #include "profile/SaveStore.h"
 
 namespace dirtline::test {
@@ -104,6 +108,14 @@ TEST(CommandLine, ValuesNoRunCouldUseAreRefusedBeforeTheBoot) {
     };
     for (const Case& c : {Case{"--seconds nan" + saves, "--seconds: expected a finite number of seconds"},
                           Case{"--seconds inf" + saves, "--seconds"},
+                          Case{"--autoplay-race Canada --autoplay-stop nan" + saves,
+                               "--autoplay-stop: expected a finite number of seconds from 0 to 10000000"},
+                          Case{"--frames 99999999999999999999" + saves,
+                               "--frames: expected a whole number of frames from 0 to 1000000000"},
+                          Case{"--frames 1e3" + saves, "--frames: expected a whole number of frames"},
+                          Case{"--autoplay --championships 0" + saves,
+                               "--championships: expected a whole number of championships from 1 to 100"},
+                          Case{"--seed -1" + saves, "--seed: expected a whole number from 0 to 18446744073709551615"},
                           // Empty, it would fall back to the player's own profile.
                           Case{"--seconds 1 --data-dir ''", "--data-dir: the folder name is empty"},
                           Case{"--autoplay-race Canada --data-dir " + file.string(), "is not a folder"},
@@ -114,6 +126,68 @@ TEST(CommandLine, ValuesNoRunCouldUseAreRefusedBeforeTheBoot) {
         EXPECT_NE(run.output.find(c.message), std::string::npos) << c.arguments << ": " << run.output;
     }
     EXPECT_FALSE(std::filesystem::exists(folder / "saves"));
+}
+
+TEST(CommandLine, AScriptLineOfBinaryGarbageIsReportedEscaped) {
+    const std::filesystem::path folder = freshFolder("cli-garbage-script");
+    const std::filesystem::path file = folder / "garbage.txt";
+    writeBytes(file, {'f', 'r', 'a', 'm', 'e', 's', ' ', '1', '\n', 0x1B, '[', '2', 'J', 0xFF, 0xC3, 0xA9, 0x07, '\n'});
+    GameRun run = runGame("--headless --data-dir " + (folder / "saves").string() + " --script " + file.string());
+    EXPECT_EQ(run.exitCode, 2);
+    // A whole UTF-8 letter (é) stays as it is; the escape, the stray byte and the bell do not.
+    EXPECT_NE(run.output.find("garbage.txt:2: unknown command '\\x1B[2J\\xFF\xC3\xA9\\x07'"), std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find('\x1B'), std::string::npos);
+}
+
+// The first instance is played here by a child process holding the folder's lock, as the game
+// does for its whole run; the second must leave every byte of the first one's folder alone.
+TEST(CommandLine, ASecondInstanceOnTheSameSaveFolderIsRefusedBeforeItTouchesAnything) {
+    const std::filesystem::path folder = freshFolder("cli-second-instance");
+    ASSERT_EQ(runGame("--headless --frames 3 --data-dir " + folder.string()).exitCode, 0);
+    SaveStore(folder).Save(4321, "Cash");
+    // An unfinished save of the first instance, which a crash sweep would take for a leftover.
+    int ready[2], release[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    const pid_t first = ::fork();
+    if (first == 0) {
+        auto lock = FolderLock::take(folder);
+        const std::string temporary = ".savestore-" + std::to_string(::getpid()) + "-0.tmp";
+        std::ofstream(folder / temporary) << "half";
+        char byte = std::holds_alternative<FolderLock>(lock) ? 1 : 0;
+        (void)!::write(ready[1], &byte, 1);
+        (void)!::read(release[0], &byte, 1);
+        ::_exit(0);
+    }
+    char locked = 0;
+    ASSERT_EQ(::read(ready[0], &locked, 1), 1);
+    ASSERT_EQ(locked, 1);
+    const auto before = [&] {
+        std::map<std::string, std::vector<std::uint8_t>> out;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            out[entry.path().filename().string()] = readBytes(entry.path());
+        return out;
+    };
+    const auto firstFiles = before();
+    for (const char* run : {"--headless --frames 3", "--headless --autoplay-race Canada"}) {
+        SCOPED_TRACE(run);
+        GameRun second = runGame(std::string(run) + " --data-dir " + folder.string());
+        EXPECT_EQ(second.exitCode, 3);
+        EXPECT_NE(second.output.find("Dirtline is already running with this save folder (" + folder.string() + ")"),
+                  std::string::npos)
+            << second.output;
+        EXPECT_EQ(before(), firstFiles);
+    }
+    char byte = 0;
+    (void)!::write(release[1], &byte, 1);
+    ::waitpid(first, nullptr, 0);
+    // Once the first has ended, its lock is gone with it and the next start sweeps its leftover.
+    GameRun next = runGame("--headless --frames 3 --data-dir " + folder.string());
+    EXPECT_EQ(next.exitCode, 0) << next.output;
+    EXPECT_EQ(SaveStore(folder).Load<std::int32_t>("Cash"), 4321);
+    EXPECT_EQ(fileNames(folder).size(), 27u);
+    for (int fd : {ready[0], ready[1], release[0], release[1]}) ::close(fd);
 }
 
 TEST(CommandLine, SceneOptionBootsThroughPreloadThenLoadsTheScene) {

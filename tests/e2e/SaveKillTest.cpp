@@ -148,7 +148,9 @@ TEST(SaveKill, AnImmutableCashEndsAnAutoplayRaceWithItsResultsAndAMessageNamingI
     runCommand("chattr -i " + cash);
     EXPECT_EQ(run.exitCode, 1) << run.output;
     EXPECT_NE(run.output.find("\"cars\""), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("the result could not be saved: Save store: cannot save key 'Cash': Operation not permitted"),
+    // Not "lost": the journal holds it, and the player is told when it will be whole.
+    EXPECT_NE(run.output.find("the result is in the journal and will be finished at the next start: "
+                              "Save store: cannot save key 'Cash': Operation not permitted"),
               std::string::npos)
         << run.output;
 

@@ -294,7 +294,7 @@ TEST_F(MainMenuTest, TheDifficultyButtonCyclesTheLevelsAndStoresEachChoice) {
 // A stored value that names no level, or a file that cannot be read, shows Normal and is left as
 // it is until the player chooses; the first click then goes on from Normal, and a damaged file is
 // kept aside rather than failing the save.
-TEST_F(MainMenuTest, AnUnknownOrDamagedDifficultyShowsNormalAndIsKeptUntilAChoice) {
+TEST_F(MainMenuTest, AnUnknownDifficultyIsKeptAndADamagedOneSetAsideBothShowingNormalUntilAChoice) {
     const struct {
         const char* what;
         std::int32_t value;
@@ -312,15 +312,15 @@ TEST_F(MainMenuTest, AnUnknownOrDamagedDifficultyShowsNormalAndIsKeptUntilAChoic
         boot();
         const std::string row = settings + "DifficultyButton";
         EXPECT_EQ(get<Text>(row + "/Value").text, "Normal");
-        EXPECT_EQ(readBytes(file), before) << "showing rewrites nothing";
+        if (c.bytes.empty())
+            EXPECT_EQ(readBytes(file), before) << "showing rewrites nothing";
+        else
+            EXPECT_EQ(readBytes(saveFolder / "Difficulty.corrupt"), c.bytes) << "set aside at boot";
         click("Canvas/SettingsButton");
         engine->runFrames(30);
         click(row);
         EXPECT_EQ(get<Text>(row + "/Value").text, "Hard");
         EXPECT_EQ(store().Load<std::int32_t>(PlayerStats::difficultyKey), 2);
-        if (!c.bytes.empty()) {
-            EXPECT_EQ(readBytes(saveFolder / "Difficulty.corrupt"), c.bytes) << "kept aside";
-        }
     }
 }
 

@@ -1,10 +1,13 @@
 // The upgrade shop of the championship menus, bought through its buy buttons: prices, labels,
 // stage images, the tuning values raised and the cash taken, exactly as stored.
+#include <cerrno>
+
 #include <gtest/gtest.h>
 
 #include "support/ChampionshipFixture.h"
 #include "support/FillingDisk.h"
 #include "frontend/UpgradeManager.h"
+#include "profile/SaveJournal.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
@@ -110,6 +113,37 @@ TEST_F(UpgradeShopTest, APurchaseTheDiskRefusesIsNotMadeAndTheShopSaysSo) {
     EXPECT_EQ(stageAlpha("Engine", 0), 0.5f);
     EXPECT_EQ(text(shop + "Engine/Price"), dollars(prices[1]));
     engine.reset();  // before the disk goes
+}
+
+// Refuses to replace the file of one key, as an immutable file does.
+class ImmutableKey : public FileOps {
+public:
+    std::string key;
+    int rename(const char* from, const char* to) override {
+        if (!key.empty() && std::filesystem::path(to).filename() == key) {
+            errno = EPERM;
+            return -1;
+        }
+        return FileOps::rename(from, to);
+    }
+};
+
+// The journal holds the purchase but the cash file refuses it: bought, said so, whole next start.
+TEST_F(UpgradeShopTest, APurchaseTheJournalHoldsButAKeyFileRefusesIsBoughtAndFinishedAtTheNextStart) {
+    ImmutableKey files;
+    enterMenu("Menu_Choose_Race_Rookie", [] { PlayerStats::Instance->SetCash(5000); }, files);
+    click("Canvas/Tabs/UpgradesTab");
+    const int price = manager().engineUpgradeValues[0];
+    files.key = "Cash";
+    buy("Engine");
+    EXPECT_EQ(PlayerStats::Instance->EngineUpgradeCount(), 1);
+    EXPECT_EQ(text(shop + "NoCash"), "Bought; saved in full at the next start (Operation not permitted)");
+    EXPECT_EQ(store().Load<std::int32_t>("Cash"), 5000) << "the file kept its bytes";
+    engine.reset();
+    files.key.clear();
+    { SaveJournal repair(saveFolder, FileOps::system()); }
+    EXPECT_EQ(store().Load<std::int32_t>("Cash"), 5000 - price);
+    EXPECT_EQ(store().Load<std::int32_t>("EngineUpgradeCount"), 1);
 }
 
 TEST_F(UpgradeShopTest, TheTenthStageCompletesACategoryAndReopeningShowsItComplete) {
@@ -228,6 +262,65 @@ TEST_F(UpgradeShopTest, BoughtStagesWearACheckTheRowCountsThemAndBuyDimsWhileThe
     EXPECT_EQ(text(shop + "BoostTime/Count"), "1/10");
     EXPECT_EQ(get<Image>(shop + "Engine/Stage1").sprite, UpgradeManager::checkedStageSprite);
     EXPECT_LT(get<Image>(shop + "Grip/BuyButton").color.r, lit.r);
+}
+
+// Fails one read of a file with an I/O error: the `failAt`-th read once armed (counting from 1).
+class FailingRead : public FileOps {
+public:
+    bool armed = false;
+    int reads = 0;
+    int failAt = 0;
+    long read(int fd, void* buffer, std::size_t size) override {
+        if (armed && ++reads == failAt) {
+            errno = EIO;
+            return -1;
+        }
+        return FileOps::read(fd, buffer, size);
+    }
+};
+
+// An I/O error at any read while the menu and its shop start leaves a shop that shows what it
+// read and sells nothing, saying why, or one that sells whole purchases: never a crash, never a
+// stage unpaid.
+TEST_F(UpgradeShopTest, AnIOErrorAtAnyReadOfTheShopsStartClosesItWithAMessage) {
+    FailingRead files;
+    enterMenu("Menu_Choose_Race_Rookie", {}, files);
+    const int price = manager().engineUpgradeValues[0];
+    // The menu again from a fresh profile: its load and first frame, with the failing read armed.
+    auto reopen = [&](int failAt) {
+        PlayerStats::Instance->SetCash(5000);
+        PlayerStats::Instance->SetEngine(600);
+        PlayerStats::Instance->SetEngineUpgradeCount(0);
+        Log::clear();
+        files.reads = 0;
+        files.failAt = failAt;
+        files.armed = true;
+        engine->scenes().LoadScene("Menu_Choose_Race_Rookie");
+        engine->runFrames(2);
+        files.armed = false;
+    };
+    reopen(0);
+    const int reads = files.reads;
+    ASSERT_GT(reads, 0);
+    const Color lit = get<Image>(shop + "Engine/BuyButton").color;
+    int closed = 0;
+    for (int n = 1; n <= reads; ++n) {
+        SCOPED_TRACE("the read that fails: " + std::to_string(n) + " of " + std::to_string(reads));
+        reopen(n);
+        click("Canvas/Tabs/UpgradesTab");
+        buy("Engine");
+        const int bought = PlayerStats::Instance->EngineUpgradeCount();
+        EXPECT_EQ(PlayerStats::Instance->Cash(), 5000 - bought * price);
+        EXPECT_EQ(PlayerStats::Instance->Engine(), 600 + 15 * bought);
+        if (Log::contains(LogLevel::Error, "UpgradeManager: the profile could not be read")) {
+            ++closed;
+            EXPECT_EQ(bought, 0);
+            EXPECT_EQ(text(shop + "NoCash"), "Shop closed: the profile could not be read (Input/output error)");
+            EXPECT_LT(get<Image>(shop + "Engine/BuyButton").color.r, lit.r) << "the buy button is not dimmed";
+        }
+    }
+    EXPECT_GT(closed, 0) << "no failed read reached the shop";
+    engine.reset();
 }
 
 }  // namespace

@@ -4,16 +4,20 @@
 // a default; it says what it found and the game starts.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <functional>
+#include <map>
 
 #include <gtest/gtest.h>
 
 #include "support/GameFixture.h"
 #include "profile/PlayerStats.h"
 #include "profile/SaveFiles.h"
+#include "profile/SaveGroup.h"
 #include "profile/SaveJournal.h"
 #include "profile/SaveRecord.h"
 
@@ -95,11 +99,23 @@ TEST_F(BootRepairTest, AFileThatCannotBeReadKeepsItsBytesAndTheGameRunsOnTheDefa
     EXPECT_FALSE(fs::exists(saveFolder / "Cash.corrupt"));
 }
 
+// The number of a process that has ended, as the maker of a killed save's temporary file.
+std::string endedProcess() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return std::to_string(child);
+}
+
 TEST_F(BootRepairTest, LeftoversOfKilledSavesAndAnOversizedFileAreCleanedUp) {
     boot();
     engine.reset();
-    writeBytes(saveFolder / ".savestore-4242-0.tmp", {0x7E, 0x00});
-    writeBytes(saveFolder / ".savestore-4242-1.tmp", {});
+    const std::string dead = endedProcess();
+    writeBytes(saveFolder / (".savestore-" + dead + "-0.tmp"), {0x7E, 0x00});
+    writeBytes(saveFolder / (".savestore-" + dead + "-1.tmp"), {});
+    // A save in progress in another live process (here the one that started the tests).
+    const std::string live = ".savestore-" + std::to_string(::getppid()) + "-0.tmp";
+    writeBytes(saveFolder / live, {0x7E, 0x00});
     writeBytes(saveFolder / "Grip", std::vector<std::uint8_t>(SaveFiles::maxKeyBytes + 1, 0x7E));
     Log::clear();
     boot();
@@ -108,7 +124,46 @@ TEST_F(BootRepairTest, LeftoversOfKilledSavesAndAnOversizedFileAreCleanedUp) {
     EXPECT_EQ(PlayerStats::Instance->Grip(), 2.65f);
     engine.reset();
     EXPECT_EQ(fs::file_size(saveFolder / "Grip.corrupt"), SaveFiles::maxKeyBytes + 1);
+    EXPECT_TRUE(fs::exists(saveFolder / live));
+    fs::remove(saveFolder / live);
     EXPECT_EQ(keyFileNames(saveFolder).size(), 28u);  // 27 keys and the kept file
+}
+
+// Keys that only a later screen reads (best laps, settings, keys of a newer game) are checked at
+// boot like the others, so a damaged one never fails the race result that saves it again.
+TEST_F(BootRepairTest, AKeyReadOnlyLaterThatCannotBeDecodedIsSetAsideAtBoot) {
+    boot();
+    engine.reset();
+    const SaveRecord::Bytes lap = SaveRecord::Encode(71.5f);
+    const struct {
+        const char* key;
+        SaveRecord::Bytes bytes;
+    } cases[] = {
+        {"BestLapCanada", SaveRecord::Bytes(lap.begin(), lap.begin() + 5)},  // cut inside its body length
+        {"Difficulty", {0x7E, 0x00, 0x02, 0x00, 0x00, 0x00, 0x42, 0xFF}},    // no type header
+        {"SomeNewerKey", SaveRecord::Bytes(3, 0x00)},                        // no record at all
+    };
+    for (const auto& c : cases) writeBytes(saveFolder / c.key, c.bytes);
+    writeBytes(saveFolder / "BestLapBrazil", lap);
+    Log::clear();
+    boot();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_FALSE(fs::exists(saveFolder / c.key));
+        EXPECT_EQ(readBytes(saveFolder / (std::string(c.key) + ".corrupt")), c.bytes);
+        EXPECT_TRUE(Log::contains(LogLevel::Error, std::string("the stored value of \"") + c.key + "\" cannot be read"));
+    }
+    EXPECT_EQ(PlayerStats::Instance->BestLap("Brazil"), 71.5f);
+    EXPECT_EQ(PlayerStats::Instance->BestLap("Canada"), std::nullopt);
+    EXPECT_EQ(PlayerStats::Instance->Difficulty(), PlayerStats::DifficultyLevel::Normal);
+
+    // Damaged while the game runs, a best lap is set aside where it is read, and saves again.
+    writeBytes(saveFolder / "BestLapBrazil", SaveRecord::Bytes(lap.begin(), lap.end() - 3));
+    EXPECT_EQ(PlayerStats::Instance->BestLap("Brazil"), std::nullopt);
+    EXPECT_TRUE(fs::exists(saveFolder / "BestLapBrazil.corrupt"));
+    PlayerStats::Instance->SetBestLap("Brazil", 70.0f);
+    engine.reset();
+    EXPECT_EQ(SaveStore(saveFolder).Load<float>("BestLapBrazil"), 70.0f);
 }
 
 TEST_F(BootRepairTest, AJournalChangedOutsideTheGameIsKeptAsideAndTheKeysAreUsedAsTheyAre) {
@@ -149,6 +204,86 @@ TEST_F(BootRepairTest, AJournalWithAnyByteChangedIsKeptAsideAndTheKeysAreUsedAsT
     EXPECT_TRUE(Log::contains(LogLevel::Error, "the journal of the last session is damaged"));
     EXPECT_EQ(PlayerStats::Instance->Cash(), 4000);
     EXPECT_TRUE(fs::exists(saveFolder / (std::string(SaveJournal::fileName) + ".corrupt")));
+}
+
+// Refuses to replace the files of some keys, as a kill between the journal and them leaves them.
+class KeyFilesNotReplaced : public FileOps {
+public:
+    std::vector<std::string> keys;
+    int rename(const char* from, const char* to) override {
+        if (std::find(keys.begin(), keys.end(), fs::path(to).filename()) != keys.end()) {
+            errno = EPERM;
+            return -1;
+        }
+        return FileOps::rename(from, to);
+    }
+};
+
+// A purchase whose journal is down but only part of whose key files are (cash charged, the stage
+// not yet counted), with its journal then cut short, changed or grown outside the game: the start
+// can roll it neither forward nor leave it half done, so it takes the group back whole.
+TEST_F(BootRepairTest, ADamagedJournalOfAHalfWrittenPurchaseIsTakenBackWhole) {
+    boot();
+    PlayerStats::Instance->SetCash(5000);
+    engine.reset();
+    KeyFilesNotReplaced files;
+    files.keys = {"OffRoad", "OffRoadUpgradeCount"};
+    boot(files);
+    {
+        PlayerStats& p = *PlayerStats::Instance;
+        SaveGroup purchase(p.store());
+        p.SetOffRoad(p.OffRoad() - 0.15f);
+        p.SetCash(p.Cash() - 900);
+        p.SetOffRoadUpgradeCount(1);
+        purchase.commitOrUndo();
+    }
+    engine.reset();
+    ASSERT_EQ(SaveStore(saveFolder).Load<std::int32_t>("Cash"), 4100) << "the cash is charged on disk";
+    ASSERT_EQ(SaveStore(saveFolder).Load<std::int32_t>("OffRoadUpgradeCount"), 0) << "the stage is not";
+    std::map<std::string, SaveJournal::Bytes> halfWritten;
+    for (const std::string& name : fileNames(saveFolder)) halfWritten[name] = readBytes(saveFolder / name);
+    const SaveJournal::Bytes journal = halfWritten.at(SaveJournal::fileName);
+
+    const struct {
+        const char* what;
+        SaveJournal::Bytes bytes;
+        int cash, stages;
+    } cases[] = {
+        {"whole", journal, 4100, 1},
+        {"cut short", SaveJournal::Bytes(journal.begin(), journal.begin() + static_cast<long>(journal.size() / 2)), 5000, 0},
+        {"a bit flipped", [&] { auto b = journal; b[b.size() / 3] ^= 0x04; return b; }(), 5000, 0},
+        {"grown", [&] { auto b = journal; b.insert(b.end(), 4096, 0x7E); return b; }(), 5000, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& name : fileNames(saveFolder)) fs::remove_all(saveFolder / name);
+        for (const auto& [name, bytes] : halfWritten) writeBytes(saveFolder / name, bytes);
+        writeBytes(saveFolder / SaveJournal::fileName, c.bytes);
+        Log::clear();
+        { SaveJournal repair(saveFolder, FileOps::system()); }
+        const SaveStore disk(saveFolder);
+        EXPECT_EQ(disk.Load<std::int32_t>("Cash"), c.cash);
+        EXPECT_EQ(disk.Load<std::int32_t>("OffRoadUpgradeCount"), c.stages);
+        EXPECT_EQ(disk.Load<float>("OffRoad"), c.stages == 1 ? 2.5f - 0.15f : 2.5f);
+        EXPECT_FALSE(fs::exists(saveFolder / SaveJournal::fileName));
+        EXPECT_FALSE(fs::exists(saveFolder / SaveJournal::undoFileName));
+        if (c.stages == 0) EXPECT_TRUE(Log::contains(LogLevel::Error, "its groups are taken back whole"));
+    }
+}
+
+// A folder where the journal goes would fail every save; the start moves it aside.
+TEST_F(BootRepairTest, AFolderUnderTheJournalsNameIsSetAsideAndSavesWork) {
+    boot();
+    engine.reset();
+    fs::create_directory(saveFolder / SaveJournal::fileName);
+    Log::clear();
+    boot();
+    EXPECT_TRUE(Log::contains(LogLevel::Error, "\".savestore-journal\" is not a file; it is kept as "
+                                               "\".savestore-journal.corrupt\""));
+    PlayerStats::Instance->SetCash(4321);
+    engine.reset();
+    EXPECT_EQ(SaveStore(saveFolder).Load<std::int32_t>("Cash"), 4321);
+    EXPECT_TRUE(fs::is_directory(saveFolder / (std::string(SaveJournal::fileName) + ".corrupt")));
 }
 
 // A start after a crash between the journal and the key files finishes the group: every key file

@@ -65,6 +65,21 @@ TEST(Championships, ADamagedFileIsOneErrorNamingFileAndFieldAndLeavesNoChampions
          "championships[1].opponentSpeed"},
         {"two championships", [](auto& j) { j["championships"].erase(2); }, "championships"},
         {"no track list", [](auto& j) { j.erase("trackNames"); }, "trackNames"},
+        // Prizes that would wrap the cash round, or read as negative once cut to an int.
+        {"a prize near the cash limit", [](auto& j) { j["championships"][0]["racePrizes"][0]["cash"] = 2147483000; },
+         "championships[0].racePrizes[0].cash"},
+        {"a prize past an int", [](auto& j) { j["championships"][1]["trophy"]["podium"][0]["cash"] = 2147483648u; },
+         "championships[1].trophy.podium[0].cash"},
+        // Progress written over another value of the profile, or over another championship's.
+        {"a race counter named Cash", [](auto& j) { j["championships"][0]["keys"]["raceCounter"] = "Cash"; },
+         "championships[0].keys.raceCounter"},
+        {"standings shared by two championships",
+         [](auto& j) { j["championships"][2]["keys"]["overallStandings"] = "OverallStandingsRookie"; },
+         "championships[2].keys.overallStandings"},
+        {"an unlock that is a race counter", [](auto& j) { j["championships"][1]["trophy"]["unlocks"] = "CurrentRaceRookie"; },
+         "championships[1].trophy.unlocks"},
+        {"a reset of the cash", [](auto& j) { j["championships"][2]["trophy"]["resetCounters"][0] = "Cash"; },
+         "championships[2].trophy.resetCounters[0]"},
     };
     const std::filesystem::path folder = freshFolder("championships");
     for (const Case& c : cases) {
@@ -81,6 +96,12 @@ TEST(Championships, ADamagedFileIsOneErrorNamingFileAndFieldAndLeavesNoChampions
         EXPECT_NE(Log::entries()[0].text.find(file.string()), std::string::npos) << Log::entries()[0].text;
         EXPECT_NE(Log::entries()[0].text.find(std::string(c.field) + ":"), std::string::npos) << Log::entries()[0].text;
     }
+    Log::clear();
+    nlohmann::json j = shippedJson();
+    j["championships"][1]["trophy"]["podium"][0]["cash"] = 2147483648u;
+    std::ofstream(folder / "championships.json") << j.dump(2);
+    Championships::load(folder / "championships.json");
+    EXPECT_TRUE(Log::contains(LogLevel::Error, "cash: is 2147483648; it must be from 0 to 10000000"));
     for (const char* text : {"", "{ \"trackNames\": [", "[1, 2]"}) {
         std::ofstream(folder / "broken.json") << text;
         Log::clear();

@@ -154,6 +154,27 @@ TEST_F(RaceLoopTest, CarsFinishingInOneFrameTakePlacesInRankingOrder) {
     EXPECT_TRUE(m.isPlaying());
 }
 
+// Data no car can drive, or a car stuck for good, used to leave a race that never ended.
+TEST_F(RaceLoopTest, ARaceWhoseCarsStopMakingProgressEndsWithThemPlacedByProgress) {
+    RaceManager& m = start({.bots = {"RaceCar1", "RaceCar2"}, .firstFinisherEndsRace = false});
+    m.StalledRaceSeconds = 5.0f;
+    go();
+    finish(m, car(m, "Bot2"));
+    runUntil(6.3 + 3.0);
+    pass(m, car(m, "Player"), 1);  // progress: the wait starts again
+    runUntil(6.3 + 3.0 + 4.9);
+    EXPECT_TRUE(m.isPlaying());
+    EXPECT_TRUE(m.finalRanking().empty());
+    runUntil(6.3 + 3.0 + 5.1);
+    ASSERT_FALSE(m.isPlaying()) << "the race did not end";
+    EXPECT_TRUE(m.endedWithoutProgress());
+    EXPECT_EQ(rankedNames(m.finalRanking()), (std::vector<std::string>{"Bot2", "Player", "Bot1"}));
+    EXPECT_EQ(car(m, "Player").FinalRank(), 2);
+    EXPECT_EQ(car(m, "Bot1").FinalRank(), 3);
+    EXPECT_EQ(entries(standings().OverallStandingsRookie()).size(), 3u) << "every car scores for its place";
+    EXPECT_TRUE(Log::contains(LogLevel::Warning, "no car still racing passed a checkpoint for 5 s"));
+}
+
 TEST_F(RaceLoopTest, CameraButtonStepsOnFromTheCameraTheRaceOpenedWith) {
     struct Case {
         int profileCamera;

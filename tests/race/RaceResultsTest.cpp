@@ -80,6 +80,23 @@ TEST_F(RaceResultsTest, AmateurWinnerGetsTheTextWithTheTrailingBlankAndTheCash) 
     EXPECT_EQ(m.touchControlCanvas->alpha, 0.0f);
 }
 
+// A stored cash near the limit (a long career, or a file changed outside the game) used to wrap
+// round to a debt of two billion when a prize was paid.
+TEST_F(RaceResultsTest, APrizeOverAStoredCashNearTheLimitStopsAtTheLimit) {
+    constexpr int most = std::numeric_limits<std::int32_t>::max();
+    const struct {
+        int cash, prize, after;
+    } cases[] = {{100, 6000, 6100}, {most - 6000, 6000, most}, {2147483000, 4500, most}, {most, 10'000'000, most},
+                 {-50, 4500, 4450}};
+    for (const auto& c : cases) EXPECT_EQ(RaceResults::CashWithPrize(c.cash, c.prize), c.after) << c.cash;
+
+    stats().SetCash(2147483000);
+    RaceManager& m = eightCarRace(false);
+    m.ShowFinalRanking(rankingWithPlayerAt(m, 1));
+    EXPECT_EQ(m.prizeMoney, 4500);
+    EXPECT_EQ(stats().Cash(), most);
+}
+
 TEST_F(RaceResultsTest, FifthPlaceLeavesTextsAndCashButStillAdvancesTheRace) {
     stats().SetCash(100);
     RaceManager& m = eightCarRace(false);

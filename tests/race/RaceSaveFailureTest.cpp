@@ -2,6 +2,8 @@
 // show with a line saying why nothing was saved, the player leaves as usual, the game goes on with
 // the values of the race, and the disk keeps whole groups only. A "Cash" with bytes after its
 // value takes the race's prize like any other.
+#include <fcntl.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -19,6 +21,7 @@
 #include "platform/ui/Text.h"
 #include "profile/PlayerStats.h"
 #include "profile/SaveJournal.h"
+#include "profile/SaveRecord.h"
 #include "profile/SaveStore.h"
 #include "race/RaceManager.h"
 
@@ -84,7 +87,9 @@ TEST_F(RaceSaveFailureTest, AnImmutableCashStillShowsTheResultsSaysWhyAndLetsThe
     RaceManager& manager = *engine->FindObjectOfType<RaceManager>();
     ASSERT_TRUE(manager.EndGamePanel->activeSelf());
     Text* line = engine->FindIncludingInactive("Canvas/EndGamePanel/SaveError")->GetComponent<Text>();
-    EXPECT_EQ(line->text, "The game could not be saved: cannot save key 'Cash': Operation not permitted");
+    // The journal holds the whole result: it is saved, and finished when the file takes it.
+    EXPECT_TRUE(result.saveDeferred);
+    EXPECT_EQ(line->text, "Saved; finished at the next start (cannot save key 'Cash': Operation not permitted)");
     // The race counts for this session, and leaving goes to the next race as usual.
     EXPECT_EQ(PlayerStats::Instance->Cash(), 1000 + result.prize);
     EXPECT_EQ(PlayerStats::Instance->CurrentRaceRookie(), 1);
@@ -111,8 +116,56 @@ TEST_F(RaceSaveFailureTest, AnAmateurRaceOnAFullDiskRunsToItsResults) {
     EXPECT_EQ(result.error, "");
     EXPECT_EQ(result.cars.size(), 8u);
     EXPECT_NE(result.saveError.find("No space left on device"), std::string::npos) << result.saveError;
+    EXPECT_FALSE(result.saveDeferred) << "nothing reached the journal: not saved";
     EXPECT_TRUE(Log::contains(LogLevel::Error, "the points so far could not be saved"));
     engine.reset();
+}
+
+// The overall standings can be written but not read back, as a disk failing under the game.
+class StandingsUnreadableOnceWritten : public FileOps {
+public:
+    bool written = false;
+    int rename(const char* from, const char* to) override {
+        if (fs::path(to).filename() == "OverallStandingsRookie") written = true;
+        return FileOps::rename(from, to);
+    }
+    int open(const char* path, int flags, unsigned mode) override {
+        if (written && fs::path(path).filename() == "OverallStandingsRookie" && (flags & O_ACCMODE) == O_RDONLY) {
+            errno = EIO;
+            return -1;
+        }
+        return FileOps::open(path, flags, mode);
+    }
+};
+
+TEST_F(RaceSaveFailureTest, StandingsThatCannotBeReadBackAfterTheRaceAreReportedNotThrown) {
+    race(FileOps::system());  // a profile with standings on disk
+    engine.reset();
+    StandingsUnreadableOnceWritten files;
+    const AutoplayRace::Result result = race(files);
+    EXPECT_EQ(result.error, "");
+    EXPECT_EQ(result.saveError, "");
+    EXPECT_EQ(result.readError, "Save store: cannot open key 'OverallStandingsRookie': Input/output error");
+    EXPECT_NE(AutoplayRace::report(result).find("no standings are shown"), std::string::npos);
+    engine.reset();
+}
+
+// A best lap that cannot be decoded used to fail every result on its track for good.
+TEST_F(RaceSaveFailureTest, ADamagedBestLapIsSetAsideAtBootAndTheNextRaceOnItsTrackSaves) {
+    SaveStore(folder).Save(1000, "Cash");
+    const SaveRecord::Bytes lap = SaveRecord::Encode(500.0f);
+    writeBytes(folder / "BestLapCanada", SaveRecord::Bytes(lap.begin(), lap.begin() + 2));
+    const AutoplayRace::Result result = race(FileOps::system());
+    ASSERT_EQ(result.error, "");
+    EXPECT_EQ(result.saveError, "");
+    engine.reset();
+    EXPECT_EQ(readBytes(folder / "BestLapCanada.corrupt"), SaveRecord::Bytes(lap.begin(), lap.begin() + 2));
+    EXPECT_EQ(storedCash(), 1000 + result.prize);
+    std::optional<float> best;
+    for (const AutoplayRace::Car& car : result.cars)
+        if (car.name == result.playerName) best = car.bestLapSeconds;
+    ASSERT_TRUE(best) << "the player timed no lap";
+    EXPECT_EQ(SaveStore(folder).Load<float>("BestLapCanada"), *best);
 }
 
 // The same race result on a "Cash" damaged after its value, with the finishing order set here.

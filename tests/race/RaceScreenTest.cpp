@@ -368,6 +368,25 @@ TEST_F(RaceScreen, TheResultsShowATableOverATouchLayerThatTakesNoTouches) {
     EXPECT_EQ(object("Canvas/TimesPanel/BestLap").GetComponent<Text>()->text, RaceHud::FormatTime(best));
 }
 
+// A field that cannot move (data no car can drive) ends after two minutes without a checkpoint,
+// every car placed where it stands, and the results say why.
+TEST_F(RaceScreen, AFieldThatStopsMovingEndsTheRaceWithTheResultsSayingWhy) {
+    enter();
+    untilGo();
+    for (const auto& [position, car] : race().Players()) car->DisableControls();
+    const double stopped = engine->time().time;
+    for (int frame = 0; frame < 31 * 200 && !object("Canvas/EndGamePanel").activeSelf(); ++frame) engine->frame();
+    ASSERT_TRUE(object("Canvas/EndGamePanel").activeSelf()) << "the race did not end";
+    EXPECT_NEAR(engine->time().time - stopped, race().StalledRaceSeconds, 1.0);
+    EXPECT_TRUE(race().endedWithoutProgress());
+    EXPECT_EQ(race().finalRanking().size(), 8u);
+    EXPECT_EQ(object("Canvas/EndGamePanel/SaveError").GetComponent<Text>()->text,
+              "Race stopped: no progress for 120 s; placed by distance covered");
+    EXPECT_EQ(race().saveError(), "");
+    engine.reset();
+    EXPECT_EQ(SaveStore(saveFolder).Load<std::int32_t>("CurrentRaceRookie"), 1);
+}
+
 TEST_F(RaceScreen, AStoredNameLikeAnOpponentsRacesBesideADistinctOpponent) {
     enter("Canada", "Maple");
     std::vector<std::string> names;

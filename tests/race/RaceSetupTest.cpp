@@ -143,6 +143,22 @@ TEST_F(RaceSetupTest, TemplatesAreTunedFromTheProfileAndTheChampionshipsSpeedTab
     }
 }
 
+// A speed table or roster that would give no race (cars driving backwards, a crash on the name
+// of the eighth opponent) is named with its scene and field, and the race is set up all the same.
+TEST_F(RaceSetupTest, ANegativeSpeedTableAndAShortRosterAreNamedAndRaced) {
+    stats().SetDifficulty(PlayerStats::DifficultyLevel::Hard);
+    RaceManager& m = start({.bots = {"RaceCar1", "RaceCar2", "RaceCar3"}, .rookieSpeed = -500, .opponentNames = 1});
+    EXPECT_TRUE(Log::contains(LogLevel::Error, "the speed -500 of 'level1Track1' is outside 1 to 100000; 1 is used"));
+    EXPECT_TRUE(Log::contains(LogLevel::Error, "field 'opponentNames' holds 1 names for 3 opponents"));
+    std::vector<std::string> names;
+    for (GameObject* bot : m.TestBotPlayers) {
+        names.push_back(bot->GetComponent<VehicleInformation>()->LobbyName);
+        EXPECT_GT(bot->GetComponent<SolidController>()->EngineForce, 0.0f);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Bot1", "Opponent 2", "Opponent 3"}));
+    EXPECT_EQ(m.Players().size(), 4u);
+}
+
 TEST_F(RaceSetupTest, ShuffleIsACyclicPermutation) {
     for (int run = 0; run < 50; ++run) {
         std::vector<int> two{0, 1};

@@ -56,6 +56,8 @@ struct RaceSetup {
     bool noCollisions = false;
     bool withLombas = false;
     bool lombasActive = false;
+    int rookieSpeed = 100;
+    int opponentNames = -1;  // how many the scene names; −1: one per bot
 };
 
 class RaceScene : public ::testing::Test {
@@ -113,11 +115,12 @@ protected:
         m.AIWaypoints.push_back(waypoints);
         for (const std::string& h : s.humans) m.TestHumanPlayers.push_back(&carTemplate(h));
         for (const std::string& b : s.bots) m.TestBotPlayers.push_back(&carTemplate(b));
-        for (std::size_t i = 0; i < s.bots.size(); ++i) m.opponentNames.push_back("Bot" + std::to_string(i + 1));
+        const std::size_t names = s.opponentNames < 0 ? s.bots.size() : static_cast<std::size_t>(s.opponentNames);
+        for (std::size_t i = 0; i < names; ++i) m.opponentNames.push_back("Bot" + std::to_string(i + 1));
         speeds[0] = &widget<Level1Track1>("Rookie speeds");
         speeds[1] = &widget<Level1Track1>("Amateur speeds");
         speeds[2] = &widget<Level1Track1>("Pro speeds");
-        speeds[0]->carSpeeds = {100};
+        speeds[0]->carSpeeds = {s.rookieSpeed};
         speeds[1]->carSpeeds = {200};
         speeds[2]->carSpeeds = {300};
         m.level1Track1 = speeds[0];

@@ -89,6 +89,7 @@ bool drawingRequired() {
 std::vector<std::string> keyFileNames(const std::filesystem::path& folder) {
     std::vector<std::string> names = fileNames(folder);
     std::erase(names, SaveJournal::fileName);
+    std::erase(names, SaveJournal::undoFileName);
     return names;
 }
 

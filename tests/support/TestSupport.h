@@ -39,7 +39,7 @@ std::int32_t trackNumber(std::string_view name);
 
 // File names in a folder, sorted.
 std::vector<std::string> fileNames(const std::filesystem::path& folder);
-// The same without the save session's journal, which a running game keeps beside the keys.
+// The same without the save session's journal and undo file, which a running game keeps beside the keys.
 std::vector<std::string> keyFileNames(const std::filesystem::path& folder);
 
 }  // namespace dirtline::test

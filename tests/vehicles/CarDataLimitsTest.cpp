@@ -1,5 +1,6 @@
 // Car and race values that would break a race (from a damaged template or scene file): each is
 // named with its object and field, replaced by its default, and the car or race goes on.
+#include <cmath>
 #include <fstream>
 #include <functional>
 
@@ -7,6 +8,7 @@
 
 #include "support/VehicleScene.h"
 #include "platform/scene/SceneLoader.h"
+#include "vehicles/GravityManager.h"
 
 namespace dirtline::test {
 namespace {
@@ -38,6 +40,10 @@ TEST_F(CarDataLimitsTest, UnusableCarValuesAreNamedAndReplacedByTheirDefaults) {
          [](CarSetup& s) { s.tune = [](BaseController& c) { static_cast<SolidController&>(c).SpringConstant = -5; }; },
          "field 'SpringConstant' is -5.000000",
          [](SolidController& c) { EXPECT_EQ(c.SpringConstant, SolidController::defaultSpringConstant); }},
+        {"wheel radius 0",
+         [](CarSetup& s) { s.tune = [](BaseController& c) { static_cast<SolidController&>(c).RadiusWheel = 0; }; },
+         "SolidController on 'Car': field 'RadiusWheel' is 0.000000; it must be greater than 0 and at most 100",
+         [](SolidController& c) { EXPECT_EQ(c.RadiusWheel, SolidController::defaultRadiusWheel); }},
         {"empty torque curve",
          [](CarSetup& s) { s.tune = [](BaseController& c) { static_cast<SolidController&>(c).TorqueCurve = {}; }; },
          "field 'TorqueCurve' is empty; it needs at least one key",
@@ -74,6 +80,30 @@ TEST_F(CarDataLimitsTest, ABoxWithoutExtentAndARaceWithoutLapsTakeTheirDefaults)
         engine->Destroy(race);
         engine->frame();
     }
+}
+
+TEST_F(CarDataLimitsTest, GravityThatDoesNotPullDownOrCrushesTakesItsDefault) {
+    for (const glm::vec3 gravity : {glm::vec3(0, -1e30f, 0), glm::vec3(0, 29.4f, 0), glm::vec3(0), glm::vec3(0, NAN, 0)}) {
+        SCOPED_TRACE(gravity.y);
+        Log::clear();
+        GameObject& o = engine->createUnactivated("World", nullptr, false);
+        o.AddComponent<GravityManager>()->SceneGravity = gravity;
+        engine->activate(o);
+        EXPECT_TRUE(Log::contains(LogLevel::Error, "GravityManager on 'World': field 'SceneGravity' is ["));
+        EXPECT_EQ(engine->system<Physics>()->gravity(), GravityManager::defaultGravity);
+        engine->Destroy(o);
+        engine->frame();
+    }
+}
+
+TEST(SceneFileLimitsTest, ADataFileFarLargerThanAnyOfOursIsNotRead) {
+    const std::filesystem::path file = freshFolder("scene-limits-size") / "Huge.json";
+    std::ofstream(file) << "{ \"objects\": [] }" << std::string(SceneLoader::maxDataFileBytes, ' ');
+    Log::clear();
+    nlohmann::json j;
+    EXPECT_FALSE(SceneLoader::parseFile(file, j));
+    EXPECT_TRUE(Log::contains(LogLevel::Error, file.string() + ": the file holds " +
+                                                   std::to_string(SceneLoader::maxDataFileBytes + 17) + " bytes"));
 }
 
 TEST(SceneFileLimitsTest, ANumberNoDoubleCanHoldRefusesTheFileByName) {

@@ -10,17 +10,20 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#include <variant>
 
 #include <CLI/CLI.hpp>
 #include <SDL.h>
 
 #include "platform/app/Engine.h"
+#include "platform/app/NumberCheck.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/app/BrowserLoop.h"
 #include "platform/app/BrowserStorage.h"
 #endif
 #include "platform/app/ScriptRunner.h"
 #include "platform/app/Window.h"
+#include "platform/core/FolderLock.h"
 #include "platform/core/Random.h"
 #include "platform/render/RenderQuality.h"
 #include "platform/render/Renderer.h"
@@ -120,17 +123,14 @@ int runApp(int argc, char** argv, const GameDescription& game) {
     CLI::Option* headless = cli.add_flag("--headless", options.headless, "Run without window, drawing or sound");
     CLI::Option* dataDir =
         cli.add_option("--data-dir", options.dataDir, "Folder of the save store (default: the per-user data folder)");
-    cli.add_option("--seed", options.seed, "Seed of the random generator (default: from the clock)");
+    cli.add_option("--seed", options.seed, "Seed of the random generator (default: from the clock)")
+        ->check(numberCheck(0, 18446744073709551615.0L, "", true));
     cli.add_option("--scene", options.scene, "Boot as usual, then load this scene instead of the main menu");
-    cli.add_option("--frames", options.frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
+    // A billion frames or ten million seconds is over a hundred days of play.
+    cli.add_option("--frames", options.frames, "Stop after this many frames")
+        ->check(numberCheck(0, 1e9L, "frames", true));
     cli.add_option("--seconds", options.seconds, "Stop after this much game time")
-        ->check(CLI::NonNegativeNumber)
-        ->check([](const std::string& text) {
-            // "nan" and "inf" parse as numbers, but no run could ever reach them.
-            double value = 0;
-            return CLI::detail::lexical_cast(text, value) && std::isfinite(value) ? std::string()
-                                                                                  : "expected a finite number of seconds";
-        });
+        ->check(numberCheck(0, 1e7L, "seconds", false));
     cli.add_option("--script", options.script, "Drive the game from a script file (see tests/data/scripts/)")
         ->check(CLI::ExistingFile)
         ->check([](const std::string& text) {
@@ -167,6 +167,20 @@ int runApp(int argc, char** argv, const GameDescription& game) {
         std::fprintf(stderr, "%s: --data-dir: '%s' is not a folder\n", name, folder->c_str());
         return 2;
     }
+
+#ifndef __EMSCRIPTEN__
+    // One process at a time writes a save folder: a second one would lose the first one's results
+    // and take its unfinished saves for a crash's leftovers. Held until the engine has ended.
+    std::variant<FolderLock, FolderLock::Busy, FolderLock::Failed> lock = FolderLock::take(*folder);
+    if (std::holds_alternative<FolderLock::Busy>(lock)) {
+        std::fprintf(stderr, "%s is already running with this save folder (%s)\n", game.title.c_str(), folder->c_str());
+        return 3;
+    }
+    // A folder that cannot be made or opened fails each save with its reason, as without a lock.
+    if (auto* failed = std::get_if<FolderLock::Failed>(&lock))
+        std::fprintf(stderr, "%s: the save folder '%s' cannot be locked (%s)\n", name, folder->c_str(),
+                     failed->reason.c_str());
+#endif
 
     std::uint64_t seed = options.seed.value_or(
         static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));

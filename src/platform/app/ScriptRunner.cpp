@@ -38,6 +38,29 @@ std::string restAfter(const std::string& line, int words) {
     return pos == std::string::npos ? "" : line.substr(pos);
 }
 
+// `text` as a terminal can show it: control bytes and bytes that are not UTF-8 as \xNN, so that a
+// damaged or binary script file cannot write escape sequences into the terminal or a log.
+std::string printable(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        std::size_t length = byte < 0x80 ? 1 : (byte >> 5) == 0x6 ? 2 : (byte >> 4) == 0xE ? 3 : (byte >> 3) == 0x1E ? 4 : 0;
+        bool whole = length > 0 && i + length <= text.size() && (length == 1 || byte >= 0xC2);
+        for (std::size_t k = 1; whole && k < length; ++k)
+            whole = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+        if (whole && (byte >= 0x20 && byte != 0x7F)) {
+            out.append(text, i, length);
+            i += length;
+            continue;
+        }
+        char escaped[8];
+        std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned>(byte));
+        out += escaped;
+        ++i;
+    }
+    return out;
+}
+
 }  // namespace
 
 int ScriptRunner::run(const std::filesystem::path& file) {
@@ -91,11 +114,13 @@ int ScriptRunner::run(const std::filesystem::path& file) {
                 _engine.frame();
             } else if (command == "frames") {
                 long n = -1;
-                if (!(words >> n) || n < 0) throw Failure{2, "frames needs a whole number"};
+                if (!(words >> n) || n < 0 || n > 1'000'000'000)
+                    throw Failure{2, "frames needs a whole number from 0 to 1000000000"};
                 for (long i = 0; i < n && !_engine.quitRequested(); ++i) _engine.frame();
             } else if (command == "wait") {
                 double seconds = -1;
-                if (!(words >> seconds) || seconds < 0) throw Failure{2, "wait needs a number of seconds"};
+                if (!(words >> seconds) || !(seconds >= 0 && seconds <= 1e7))
+                    throw Failure{2, "wait needs a number of seconds from 0 to 10000000"};
                 _engine.runSeconds(seconds);
             } else if (command == "hold" || command == "release") {
                 std::string key;
@@ -142,7 +167,7 @@ int ScriptRunner::run(const std::filesystem::path& file) {
             }
         }
     } catch (const Failure& f) {
-        std::fprintf(stderr, "script %s:%d: %s\n", file.c_str(), number, f.message.c_str());
+        std::fprintf(stderr, "script %s:%d: %s\n", file.c_str(), number, printable(f.message).c_str());
         return f.code;
     }
     std::printf("script %s: %d commands passed\n", file.c_str(), commands);

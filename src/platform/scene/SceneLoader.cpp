@@ -304,6 +304,12 @@ bool SceneLoader::parseFile(const std::filesystem::path& file, nlohmann::json& o
         Log::error(file.string() + ": cannot be opened");
         return false;
     }
+    std::error_code error;
+    if (const std::uintmax_t size = std::filesystem::file_size(file, error); !error && size > maxDataFileBytes) {
+        Log::error(file.string() + ": the file holds " + std::to_string(size) + " bytes, more than the " +
+                   std::to_string(maxDataFileBytes) + " a data file may be; it is not read");
+        return false;
+    }
     try {
         out = json::parse(in, nullptr, true, true);
     } catch (const json::exception& e) {

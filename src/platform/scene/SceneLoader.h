@@ -18,6 +18,7 @@
 //
 // A scene file {"base": "race/TrackScene", "overrides": {...}} is that base scene with its fields
 // changed the same way; it may add "objects" of its own.
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -32,7 +33,11 @@ class GameObject;
 
 class SceneLoader {
 public:
-    // Reads a JSON file (comments allowed); false, logged, when it cannot be read or parsed.
+    // The largest scene, template or description is a few tens of kilobytes: a file beyond this is
+    // not one of ours, and is refused rather than read whole.
+    static constexpr std::uintmax_t maxDataFileBytes = 4u << 20;
+    // Reads a JSON file (comments allowed); false, logged, when it cannot be read, is larger than
+    // maxDataFileBytes, or cannot be parsed.
     static bool parseFile(const std::filesystem::path& file, nlohmann::json& out);
     // Builds the objects of a parsed file ({"objects": [...]} or {"object": {...}}), unactivated;
     // the caller activates the roots it gets back. `objects`, when given, is the file's
