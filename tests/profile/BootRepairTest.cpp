@@ -267,7 +267,9 @@ TEST_F(BootRepairTest, ADamagedJournalOfAHalfWrittenPurchaseIsTakenBackWhole) {
         EXPECT_EQ(disk.Load<float>("OffRoad"), c.stages == 1 ? 2.5f - 0.15f : 2.5f);
         EXPECT_FALSE(fs::exists(saveFolder / SaveJournal::fileName));
         EXPECT_FALSE(fs::exists(saveFolder / SaveJournal::undoFileName));
-        if (c.stages == 0) EXPECT_TRUE(Log::contains(LogLevel::Error, "its groups are taken back whole"));
+        if (c.stages == 0) {
+            EXPECT_TRUE(Log::contains(LogLevel::Error, "its groups are taken back whole"));
+        }
     }
 }
 
