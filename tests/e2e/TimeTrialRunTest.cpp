@@ -61,22 +61,24 @@ TEST(TimeTrialRun, ATrialChangesNothingButTheBestLapAndTheGhost) {
 
 TEST(TimeTrialRun, ABeatenGhostIsReplacedAndASlowerRunLeavesIt) {
     const auto folder = freshFolder("profile");
-    // On Canada the autopilot drives 1:01.63 and the human driver 1:00.33 with this seed.
-    GameRun first = inFolder(folder, "--autoplay-time-trial Canada");
+    // A novice's run first, beaten by the autopilot's (by several seconds on Canada), which a
+    // second novice run cannot beat.
+    const std::string novice = "--driver human --driver-skill novice --autoplay-time-trial Canada";
+    GameRun first = inFolder(folder, novice);
     ASSERT_EQ(first.exitCode, 0) << first.output;
-    const auto autopilotGhost = test::readBytes(folder / "GhostCanada");
-    GameRun faster = inFolder(folder, "--driver human --autoplay-time-trial Canada");
+    const auto noviceGhost = test::readBytes(folder / "GhostCanada");
+    GameRun faster = inFolder(folder, "--autoplay-time-trial Canada");
     ASSERT_EQ(faster.exitCode, 0) << faster.output;
     EXPECT_NE(faster.output.find("new best time"), std::string::npos) << faster.output;
-    const auto humanGhost = test::readBytes(folder / "GhostCanada");
-    EXPECT_NE(humanGhost, autopilotGhost);
-    GameRun slower = inFolder(folder, "--autoplay-time-trial Canada");
+    const auto autopilotGhost = test::readBytes(folder / "GhostCanada");
+    EXPECT_NE(autopilotGhost, noviceGhost);
+    GameRun slower = inFolder(folder, novice);
     ASSERT_EQ(slower.exitCode, 0) << slower.output;
     EXPECT_EQ(slower.output.find("new best time"), std::string::npos) << slower.output;
     // The ghost beside it touched nothing: the same driver drives the same run as with none.
     EXPECT_EQ(timeLine(slower.output), timeLine(first.output));
     EXPECT_FALSE(timeLine(first.output).empty());
-    EXPECT_EQ(test::readBytes(folder / "GhostCanada"), humanGhost);
+    EXPECT_EQ(test::readBytes(folder / "GhostCanada"), autopilotGhost);
 }
 
 TEST(TimeTrialRun, AnExportedGhostReplaysToItsOwnTimesOnAFreshProfile) {
@@ -125,14 +127,14 @@ TEST(TimeTrialRun, ABadGhostFileIsRefusedWithItsMessageAndNothingIsStored) {
         const auto folder = freshFolder("target");
         ASSERT_EQ(inFolder(folder, "--frames 2").exitCode, 0);
         const auto before = test::keyFileNames(folder);
-        writeText(folder / "in.ghost", c.text);
-        GameRun run = inFolder(folder, "--import-ghost '" + (folder / "in.ghost").string() + "'");
+        // Beside the save folder, not in it: the boot sets aside any file there it cannot read.
+        const auto file = freshFolder("ghost-file") / "in.ghost";
+        writeText(file, c.text);
+        GameRun run = inFolder(folder, "--import-ghost '" + file.string() + "'");
         EXPECT_EQ(run.exitCode, 1) << run.output;
         EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
         EXPECT_NE(run.output.find("nothing was stored"), std::string::npos) << run.output;
-        std::vector<std::string> after = test::keyFileNames(folder);
-        std::erase(after, "in.ghost");
-        EXPECT_EQ(after, before);
+        EXPECT_EQ(test::keyFileNames(folder), before);
     }
 }
 
