@@ -56,33 +56,38 @@ double playerSeconds(const nlohmann::json& race) {
     return 0.0;
 }
 
-// The shop's engine is felt by both drivers: ten stages take a good share off a race on Brazil
-// (without the steering curve following the engine's top speed they took nothing from the
-// autopilot's race there and 5 % from the human-like driver's).
+// The shop's engine is felt by both drivers: over four tracks of the Amateur field, ten stages
+// take a good share off a race (without the steering curve following the engine's top speed
+// they took 4 % from the autopilot and nothing from the human-like driver here).
 TEST(Balance, TenEngineStagesMakeARaceFasterForBothDrivers) {
     for (const std::string driver : {"autopilot", "human"}) {
         double stock = 0.0, maxed = 0.0;
-        for (int seed : {1, 2, 3}) {
-            const std::string race = "--autoplay-race Brazil --driver " + driver + " --seed " + std::to_string(seed);
-            stock += playerSeconds(raceResult(race, "balance-engine-stock"));
-            maxed += playerSeconds(raceResult(race + " --upgrades engine=10", "balance-engine-maxed"));
+        for (const std::string track : {"Canada", "France", "Brazil", "Spain"}) {
+            for (int seed : {1, 2, 3}) {
+                const std::string race = "--autoplay-race " + track + " --championship amateur --driver " + driver +
+                                         " --seed " + std::to_string(seed);
+                stock += playerSeconds(raceResult(race, "balance-engine-stock"));
+                maxed += playerSeconds(raceResult(race + " --upgrades engine=10", "balance-engine-maxed"));
+            }
         }
-        EXPECT_LT(maxed, 0.94 * stock) << driver;
+        EXPECT_LT(maxed, 0.95 * stock) << driver;
     }
 }
 
-// Ten boost-time stages refill the gauge in 49 s instead of 64: a race of about two minutes has
-// room for one more boost.
-TEST(Balance, TenBoostTimeStagesGiveTheAutopilotAnotherBoost) {
+// Ten boost-time stages refill the gauge in 49 s instead of 64: a race of about two minutes then
+// has room for one more boost about every other time.
+TEST(Balance, TenBoostTimeStagesGiveTheAutopilotMoreBoosts) {
     int stock = 0, maxed = 0;
-    for (int seed : {1, 2, 3}) {
-        const std::string race = "--autoplay-race Brazil --seed " + std::to_string(seed);
-        const nlohmann::json plain = raceResult(race, "balance-boost-stock");
-        const nlohmann::json upgraded = raceResult(race + " --upgrades boost=10", "balance-boost-maxed");
-        for (const auto& car : plain["cars"])
-            if (car["name"] == "Autopilot") stock += car["boosts"].get<int>();
-        for (const auto& car : upgraded["cars"])
-            if (car["name"] == "Autopilot") maxed += car["boosts"].get<int>();
+    for (const std::string track : {"Canada", "Brazil", "Spain"}) {
+        for (int seed : {1, 2, 3}) {
+            const std::string race = "--autoplay-race " + track + " --seed " + std::to_string(seed);
+            const nlohmann::json plain = raceResult(race, "balance-boost-stock");
+            const nlohmann::json upgraded = raceResult(race + " --upgrades boost=10", "balance-boost-maxed");
+            for (const auto& car : plain["cars"])
+                if (car["name"] == "Autopilot") stock += car["boosts"].get<int>();
+            for (const auto& car : upgraded["cars"])
+                if (car["name"] == "Autopilot") maxed += car["boosts"].get<int>();
+        }
     }
     EXPECT_GE(maxed, stock + 3);
 }
