@@ -57,7 +57,8 @@ draw_rows() {
 
 # The peer's drawn race on the same cores at its lowest settings, where it is installed, as its
 # profile mode reports it: "Number of frames: 1202 time 142.17, Average FPS: 8.45". Its home is
-# kept in the user's cache: its first start spends minutes scaling its textures down.
+# kept in the user's cache: its first start spends minutes scaling its textures down. It draws in
+# the X server's window, not through SDL's offscreen driver.
 peer_race() {
   local cores=$1 dir out seconds=20
   command -v supertuxkart >/dev/null || [[ -x /usr/games/supertuxkart ]] || { echo "not installed"; return; }
@@ -65,7 +66,7 @@ peer_race() {
   dir=${XDG_CACHE_HOME:-$HOME/.cache}/dirtline/peer-home
   mkdir -p "$dir"
   out=$(HOME=$dir XDG_RUNTIME_DIR=$dir timeout 900 xvfb-run -a -s "-screen 0 1280x720x24" \
-    taskset -c "$cores" env LP_NUM_THREADS=2 \
+    taskset -c "$cores" env -u SDL_VIDEODRIVER -u SDL_AUDIODRIVER LP_NUM_THREADS=2 \
     "$(command -v supertuxkart || echo /usr/games/supertuxkart)" -w --screensize=1280x720 --profile-time=$seconds \
     --race-now --track=lighthouse --numkarts=8 --seed=7 --shadows=0 --disable-dynamic-lights --disable-particles \
     --disable-hd-textures 2>&1 || true)
@@ -116,6 +117,6 @@ echo "$table"
 if [[ $# -ge 1 ]]; then
   # The file's own sections (before-and-after comparisons, the test suite's stage times) stay.
   kept=$([[ -f $1 ]] && sed -n '/^## /,$p' "$1" || true)
-  { echo "# Figures"; echo; echo "Made by \`bench/figures.sh $1\`; every figure comes from the same run."; echo; echo "$table"
+  { echo "# Figures"; echo; echo "Made by \`bench/figures.sh$([[ $web == 0 ]] && echo ' --no-web') $1\`; every figure comes from the same run."; echo; echo "$table"
     if [[ -n $kept ]]; then echo; echo "$kept"; fi; } >"$1"
 fi
