@@ -1,25 +1,31 @@
-// Drawing the "Canada" race at 1280x720 through SDL's offscreen driver (Mesa's software renderer
-// where there is no GPU): 300 race frames with the autopilot driving, timed from the first frame
-// after a warm-up. Prints frames per second and the game logic's share of the frame time (time
-// outside the renderer's onDraw over the total).
+// Drawing the "Canada" race through SDL's offscreen driver (Mesa's software renderer where there is
+// no GPU), at 1280x720 unless `--size` names another window: 300 race frames with the autopilot
+// driving, timed from the first frame after a warm-up. Prints frames per second, the process's CPU
+// time a frame (every thread's, the software renderer's included) and the game logic's share of
+// the frame time (time outside the renderer's onDraw over the total).
 //
 // Two runs: the race scene as it is, and the same race with stand-in dressing in the places the
 // track's visible dressing will take (visible road and verge from the track's colliders, a wide
 // ground grid, trees along the track, a body on each car), so the drawing has a race's load.
-// Each run starts from a fresh profile, so the graphics setting is Auto, with seed 7; the line
-// of each names the level Auto ended at; each is the fastest of three runs. Run it as the target runs the game, on two cores:
+// Each run starts from a fresh profile, so the graphics setting is Auto unless `--quality` holds
+// it at High or Low, with seed 7; the line of each names the window's size and the level it ended
+// at; each is the fastest of three runs. Run it as the target runs the game, on two cores:
 //   taskset -c 0,1 env LP_NUM_THREADS=2 build/bench/draw_bench
 // (bench/figures.sh does); the first line says how many cores the process may use.
 //
-//   build/bench/draw_bench [frames] [trees] [screenshot.png of the dressed race's last frame]
+//   build/bench/draw_bench [--size WxH] [--quality auto|high|low] [frames] [trees]
+//                          [screenshot.png of the dressed race's last frame]
 #include <sched.h>
+#include <time.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "frontend/Autopilot.h"
 #include "frontend/AutoplayRace.h"
@@ -148,17 +154,31 @@ int dress(Engine& engine, int trees) {
 }
 
 struct Measured {
-    double fps = 0, logicShare = 0, drawMs = 0;
+    double fps = 0, cpuMs = 0, logicShare = 0, drawMs = 0;
     int drawCalls = 0;
     unsigned long long triangles = 0;
     int trees = -1;    // placed, or -1 undressed
-    bool low = false;  // where Auto ended
+    bool low = false;  // the level the run ended at
 };
 
-bool race(int frames, int trees, Measured& out, const char* screenshot = nullptr) {
+double processCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+struct Options {
+    glm::ivec2 size{1280, 720};
+    std::optional<RenderQuality::Mode> quality;  // unset: the fresh profile's Auto
+    int frames = 300, trees = 600;
+    const char* screenshot = nullptr;
+};
+
+bool race(const Options& options, int trees, Measured& out, const char* screenshot = nullptr) {
+    const int frames = options.frames;
     EngineConfig config;
     config.headless = false;
-    config.screenSize = {1280, 720};
+    config.screenSize = glm::vec2(options.size);
     config.persistentDataPath = std::filesystem::temp_directory_path() / "dirtline-draw-bench";
     std::filesystem::remove_all(config.persistentDataPath);
     std::filesystem::create_directories(config.persistentDataPath);
@@ -179,6 +199,8 @@ bool race(int frames, int trees, Measured& out, const char* screenshot = nullptr
         std::printf("%s\n", error.c_str());
         return false;
     }
+    RenderQuality* quality = engine.system<RenderQuality>();
+    if (quality && options.quality) quality->setMode(*options.quality);
     Autopilot autopilot(engine);
     for (int i = 0; i < 5; ++i) {
         autopilot.step();
@@ -192,11 +214,13 @@ bool race(int frames, int trees, Measured& out, const char* screenshot = nullptr
     Renderer& renderer = *engine.system<Renderer>();
     renderer.setKeepFrames(screenshot != nullptr);
     const double drawnBefore = renderer.stats().totalDrawSeconds();
+    const double cpuBefore = processCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < frames; ++i) {
         autopilot.step();
         engine.frame();
     }
+    out.cpuMs = (processCpuSeconds() - cpuBefore) / frames * 1000.0;
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double drawn = renderer.stats().totalDrawSeconds() - drawnBefore;
     out.fps = frames / wall;
@@ -205,34 +229,77 @@ bool race(int frames, int trees, Measured& out, const char* screenshot = nullptr
     out.drawCalls = renderer.stats().last().counters.drawCalls;
     out.triangles = renderer.stats().last().counters.triangles;
     out.trees = trees >= 0 ? placed : -1;
-    const RenderQuality* quality = engine.system<RenderQuality>();
     out.low = quality && quality->level() == RenderQuality::Level::Low;
     if (screenshot) renderer.saveScreenshot(screenshot);
     return true;
 }
 
-void print(const char* title, const Measured& m) {
-    std::printf("%-34s %7.1f fps  logic %4.1f %%  drawing %6.2f ms/frame  %4d draw calls  %7llu triangles", title, m.fps,
-                m.logicShare * 100.0, m.drawMs, m.drawCalls, m.triangles);
+void print(const Options& options, const char* title, const Measured& m) {
+    const std::string titled = std::string(title) + " at " + std::to_string(options.size.x) + "x" + std::to_string(options.size.y);
+    std::printf("%-44s %7.1f fps  cpu %6.2f ms/frame  logic %4.1f %%  drawing %6.2f ms/frame  %4d draw calls  %7llu triangles",
+                titled.c_str(), m.fps, m.cpuMs, m.logicShare * 100.0, m.drawMs, m.drawCalls, m.triangles);
     if (m.trees >= 0) std::printf("  (%d trees)", m.trees);
-    std::printf("  (Auto at %s)\n", m.low ? "Low" : "High");
+    const char* level = m.low ? "Low" : "High";
+    if (options.quality) std::printf("  (%s)\n", level);
+    else std::printf("  (Auto at %s)\n", level);
 }
 
 // The fastest of three runs: a shared machine only ever slows a run down.
-bool best(int frames, int trees, Measured& out, const char* screenshot = nullptr) {
+bool best(const Options& options, int trees, Measured& out, const char* screenshot = nullptr) {
     for (int run = 0; run < 3; ++run) {
         Measured m;
-        if (!race(frames, trees, m, run == 2 ? screenshot : nullptr)) return false;
+        if (!race(options, trees, m, run == 2 ? screenshot : nullptr)) return false;
         if (m.fps > out.fps) out = m;
     }
     return true;
 }
 
+// A bad argument ends the run with a line naming it, so a script never records a default's figure
+// under another size's name.
+std::optional<Options> parse(int argc, char** argv) {
+    Options options;
+    std::vector<const char*> positional;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if ((arg == "--size" || arg == "--quality") && i + 1 >= argc) {
+            std::fprintf(stderr, "draw_bench: %s needs a value\n", arg.c_str());
+            return std::nullopt;
+        }
+        if (arg == "--size") {
+            const std::string value = argv[++i];
+            int w = 0, h = 0;
+            char x = 0, rest = 0;
+            if (std::sscanf(value.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X') || w < 16 ||
+                h < 16 || w > 8192 || h > 8192) {
+                std::fprintf(stderr, "draw_bench: --size \"%s\" is not WIDTHxHEIGHT (16 to 8192 each)\n", value.c_str());
+                return std::nullopt;
+            }
+            options.size = {w, h};
+        } else if (arg == "--quality") {
+            const std::string value = argv[++i];
+            if (value == "auto") options.quality.reset();
+            else if (value == "high") options.quality = RenderQuality::Mode::High;
+            else if (value == "low") options.quality = RenderQuality::Mode::Low;
+            else {
+                std::fprintf(stderr, "draw_bench: --quality \"%s\" is not auto, high or low\n", value.c_str());
+                return std::nullopt;
+            }
+        } else {
+            positional.push_back(argv[i]);
+        }
+    }
+    if (positional.size() > 0) options.frames = std::max(1, std::atoi(positional[0]));
+    if (positional.size() > 1) options.trees = std::max(0, std::atoi(positional[1]));
+    if (positional.size() > 2) options.screenshot = positional[2];
+    return options;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 300;
-    const int trees = argc > 2 ? std::max(0, std::atoi(argv[2])) : 600;
+    const std::optional<Options> parsed = parse(argc, argv);
+    if (!parsed) return 2;
+    const Options& options = *parsed;
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("ALSOFT_DRIVERS", "null", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
@@ -247,12 +314,12 @@ int main(int argc, char** argv) {
     const int usable = sched_getaffinity(0, sizeof(cores), &cores) == 0 ? CPU_COUNT(&cores) : -1;
     const char* threads = std::getenv("LP_NUM_THREADS");
     std::printf("cores: %d usable, LP_NUM_THREADS=%s\n", usable, threads ? threads : "unset");
-    std::printf("Canada at 1280x720, %d frames, offscreen driver\n", frames);
+    std::printf("Canada at %dx%d, %d frames, offscreen driver\n", options.size.x, options.size.y, options.frames);
     Measured plain, dressed;
-    if (!best(frames, -1, plain)) return 1;
-    print("Canada as it is", plain);
-    if (!best(frames, trees, dressed, argc > 3 ? argv[3] : nullptr)) return 1;
-    print("Canada with stand-in dressing", dressed);
+    if (!best(options, -1, plain)) return 1;
+    print(options, "Canada as it is", plain);
+    if (!best(options, options.trees, dressed, options.screenshot)) return 1;
+    print(options, "Canada with stand-in dressing", dressed);
     std::printf("race target 31 fps: %s\n", dressed.fps >= 31.0 ? "held" : "NOT held");
     return 0;
 }

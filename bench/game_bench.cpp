@@ -72,10 +72,13 @@ double raceLoad() {
     return since(start);
 }
 
-// Game seconds per wall second of one headless autoplay race of "Canada".
-double raceSpeed() {
+// Game seconds per wall second of one headless autoplay race of "Canada": unseen as `--headless`
+// races it, or with the HUD and the camera's scenery fade kept, as a test or a script sees it.
+double raceSpeed(bool unseen) {
     Random::seed(7);
-    Engine engine(freshConfig());
+    EngineConfig config = freshConfig();
+    config.unseen = unseen;
+    Engine engine(config);
     registerGameComponents(engine);
     AutoplayRace autoplay;
     autoplay.settings.scene = "Canada";
@@ -93,7 +96,7 @@ double raceSpeed() {
 
 int main() {
     Log::setEchoInfo(false);
-    double boot = 1e30, bootAgain = 1e30, load = 1e30, speed = 0;
+    double boot = 1e30, bootAgain = 1e30, load = 1e30, speed = 0, seenSpeed = 0;
     for (int round = 0; round < 3; ++round) {
         // Boots are short and the disk is shared: their best of many rounds is the steady figure.
         for (int boots = 0; boots < 5; ++boots) {
@@ -101,9 +104,10 @@ int main() {
             bootAgain = std::min(bootAgain, bootWithProfile());
         }
         load = std::min(load, raceLoad());
-        speed = std::max(speed, raceSpeed());
+        speed = std::max(speed, raceSpeed(true));
+        seenSpeed = std::max(seenSpeed, raceSpeed(false));
     }
-    if (boot < 0 || bootAgain < 0 || load < 0 || speed <= 0) {
+    if (boot < 0 || bootAgain < 0 || load < 0 || speed <= 0 || seenSpeed <= 0) {
         std::fprintf(stderr, "game_bench: a run failed\n");
         return 1;
     }
@@ -114,5 +118,7 @@ int main() {
     std::printf("first boot / boot with a profile: %.2f\n", boot / bootAgain);
     std::printf("race scene load (Canada): %.1f ms\n", load * 1e3);
     std::printf("headless race (Canada, seed 7): %.0f times real time\n", speed);
+    std::printf("headless race with the HUD and the scenery fade (Canada, seed 7): %.0f times real time\n", seenSpeed);
+    std::printf("headless race / with the HUD and the scenery fade: %.2f\n", speed / seenSpeed);
     std::printf("peak memory: %.1f MiB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
 }

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Used by ./play --web, ./test and bench/figures.sh: installs what the browser build needs when it is
 # missing (the compiler, a browser for the tests, the header-only libraries), builds SDL2 and Bullet
-# for WebAssembly from Debian's source packages once into build-web/deps/, then configures and
-# builds the game into build-web/ (the page to serve is build-web/site/).
+# for WebAssembly from Debian's source packages once per machine, into a folder of the user's cache
+# named by the compiler's and the libraries' versions (DIRTLINE_WEB_DEPS sets another), so that a
+# fresh clone does not build them again; then configures and builds the game into build-web/ (the
+# page to serve is build-web/site/).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
@@ -14,9 +16,15 @@ tools/install-packages.sh "${packages[@]}"
 NODE_PATH=$(dirname "$(dpkg -L node-acorn | grep '/nodejs/acorn$' | head -1)")
 export NODE_PATH
 
-deps=$PWD/build-web/deps
+sdl2=SDL2-2.26.5 bullet=bullet3-3.24
+cache=${XDG_CACHE_HOME:-${HOME:+$HOME/.cache}}
+deps=${DIRTLINE_WEB_DEPS:-${cache:+$cache/dirtline/web-deps/emscripten-$(emcc -dumpversion)-$sdl2-$bullet}}
+deps=${deps:-$PWD/build-web/deps}
 prefix=$deps/prefix
 mkdir -p "$deps/src" "$prefix/include"
+# Two clones set up at once take turns: the second finds the libraries built.
+exec 9>"$deps/.lock"
+flock 9
 
 # The source packages come through a deb-src twin of the system's Debian entry.
 fetch_sources() {
@@ -50,16 +58,16 @@ unpack() {  # unpack TARBALL-GLOB DIR: a fetched source package's orig tarball, 
 
 if [[ ! -f $prefix/lib/libSDL2.a || ! -f $prefix/lib/libBulletDynamics.a ]]; then
   ls "$deps"/src/libsdl2_*.orig.tar.* "$deps"/src/bullet_*.orig.tar.* >/dev/null 2>&1 || fetch_sources
-  unpack 'libsdl2_*.orig.tar.*' SDL2-2.26.5
-  unpack 'bullet_*.orig.tar.*' bullet3-3.24
+  unpack 'libsdl2_*.orig.tar.*' $sdl2
+  unpack 'bullet_*.orig.tar.*' $bullet
   echo "Building SDL2 and Bullet for WebAssembly into $prefix (once)" >&2
   if [[ ! -f $prefix/lib/libSDL2.a ]]; then
-    emcmake cmake -S "$deps/src/SDL2-2.26.5" -B "$deps/build-sdl2" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    emcmake cmake -S "$deps/src/$sdl2" -B "$deps/build-sdl2" -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF -DCMAKE_INSTALL_PREFIX="$prefix" >/dev/null
     cmake --build "$deps/build-sdl2" --target install >/dev/null
   fi
   if [[ ! -f $prefix/lib/libBulletDynamics.a ]]; then
-    emcmake cmake -S "$deps/src/bullet3-3.24" -B "$deps/build-bullet" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    emcmake cmake -S "$deps/src/$bullet" -B "$deps/build-bullet" -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DUSE_DOUBLE_PRECISION=OFF -DBUILD_SHARED_LIBS=OFF -DBUILD_EXTRAS=OFF -DBUILD_UNIT_TESTS=OFF \
       -DBUILD_CPU_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_BULLET2_DEMOS=OFF -DBUILD_PYBULLET=OFF \
       -DBUILD_BULLET3=OFF -DINSTALL_LIBS=ON -DCMAKE_INSTALL_PREFIX="$prefix" >/dev/null
@@ -72,8 +80,11 @@ fi
 for d in nlohmann glm stb CLI gtest gmock; do
   [[ -d $prefix/include/$d ]] || cp -r "/usr/include/$d" "$prefix/include/$d"
 done
+exec 9>&-
 
 if [[ ! -f build-web/CMakeCache.txt ]]; then
   emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release -DDIRTLINE_WEB_PREFIX="$prefix" >/dev/null
+elif ! grep -qxF "DIRTLINE_WEB_PREFIX:PATH=$prefix" build-web/CMakeCache.txt; then
+  cmake build-web -DDIRTLINE_WEB_PREFIX="$prefix" >/dev/null
 fi
 cmake --build build-web --parallel "${DIRTLINE_JOBS:-$(nproc)}"

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "cameras/CameraSmoothing.h"
+#include "platform/app/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/GameObject.h"
 #include "vehicles/BaseController.h"
@@ -69,6 +70,7 @@ void IsometricCameraController::keepInFrame(const Transform& car) {
 }
 
 void IsometricCameraController::fadeScenery(const Transform& car, float dt) {
+    if (engine().config().unseen) return;
     SceneryOccluders& pieces = scenery();
     const Transform& view = camera().transform();
     const glm::vec3 back = -view.forward();

@@ -61,6 +61,7 @@ void RaceHud::Update() {
         showResults();
         return;
     }
+    if (engine().config().unseen) return;
     BaseController* car = _race->PlayerCar();
     if (!car) return;
     const std::vector<BaseController*> ranked = RaceRanking::Sort(_race->UpdatePlayersList());

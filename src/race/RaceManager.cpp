@@ -185,6 +185,7 @@ void RaceManager::Start() {
         if (t) t->text.clear();
     if (RespawnButton) RespawnButton->gameObject().SetActive(false);
     _players.clear();
+    _playerCar = nullptr;
     OnDisableControlForPlayers = [this] { DisableControlForPlayers(); };
     OnDisableControlForPlayer = [this](BaseController* car) { DisableControlForPlayer(car); };
     OnEnableControlForPlayers = [this] { EnableControlForPlayers(); };
@@ -369,6 +370,7 @@ bool RaceManager::HasPlayer(int position) const {
 }
 
 void RaceManager::SetPlayer(int position, BaseController* car) {
+    _playerCar = nullptr;
     for (auto& [key, existing] : _players)
         if (key == position) {
             existing = car;
@@ -574,11 +576,14 @@ std::string RaceManager::DistinctName(const std::string& name, const std::vector
 }
 
 BaseController* RaceManager::PlayerCar() const {
+    auto driven = [](const BaseController& car) {
+        auto* ai = car.gameObject().GetComponent<IAutoDriver>();
+        return !ai || !ai->DrivesTheCar();
+    };
+    if (_playerCar && driven(*_playerCar)) return _playerCar;
+    _playerCar = nullptr;
     for (const auto& [position, car] : _players)
-        if (car) {
-            auto* ai = car->gameObject().GetComponent<IAutoDriver>();
-            if (!ai || !ai->DrivesTheCar()) return car;
-        }
+        if (car && driven(*car)) return _playerCar = car;
     return nullptr;
 }
 

@@ -134,7 +134,10 @@ public:
 
     // The race's cars by entrant position, in the order they were put on the grid.
     const PlayerMap& Players() const { return _players; }
-    void SetPlayers(PlayerMap players) { _players = std::move(players); }
+    void SetPlayers(PlayerMap players) {
+        _players = std::move(players);
+        _playerCar = nullptr;
+    }
     BaseController* Player(int position) const;
     bool HasPlayer(int position) const;
 
@@ -205,6 +208,9 @@ private:
     std::vector<std::string> _humanTemplateNames;
     std::vector<std::string> _botTemplateNames;
     PlayerMap _players;
+    // PlayerCar()'s last answer, asked for by the HUD and every AI each frame; forgotten when the
+    // list changes or its AI takes the wheel.
+    mutable BaseController* _playerCar = nullptr;
     std::vector<BaseController*> _finalRanking;
     // What the results changed, as it was before them, for a retry to put back.
     struct BeforeResults {

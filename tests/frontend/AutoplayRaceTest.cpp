@@ -53,10 +53,11 @@ const fs::path& gameData() {
 class AutoplayRun : public ::testing::Test {
 protected:
     // A new application start on the copied data, booted toward `scene` as the run mode does it.
-    Engine& boot(const std::string& scene, std::uint64_t seed = 7) {
+    Engine& boot(const std::string& scene, std::uint64_t seed = 7, bool unseen = false) {
         Log::clear();
         Random::seed(seed);
         EngineConfig config;
+        config.unseen = unseen;
         config.dataDir = gameData();
         config.persistentDataPath = freshFolder("autoplay-save");
         engine = std::make_unique<Engine>(config);
@@ -66,8 +67,8 @@ protected:
         EXPECT_TRUE(engine->scenes().loadNow("Preload"));
         return *engine;
     }
-    AutoplayRace::Result race(const std::string& scene, std::uint64_t seed = 7) {
-        boot(scene, seed);
+    AutoplayRace::Result race(const std::string& scene, std::uint64_t seed = 7, bool unseen = false) {
+        boot(scene, seed, unseen);
         return autoplay.race(*engine);
     }
 
@@ -161,6 +162,18 @@ TEST_F(AutoplayRun, TheSameSeedGivesTheSameRaceAndTheJsonLineCarriesIt) {
     for (const char* key : {"name", "place", "points", "laps", "respawns", "race_seconds"})
         EXPECT_TRUE(a["cars"][0].contains(key)) << key;
     EXPECT_EQ(a["cars"][0]["name"], first.cars[0].name);
+}
+
+// `--headless` skips what only the screen shows (the HUD's texts, the camera's scenery fade); the
+// race must not feel it, car by car and to the last digit.
+TEST_F(AutoplayRun, AnUnseenRaceOfAShippedTrackEndsAsAWatchedOneDoes) {
+    AutoplayRace::Result watched = race("Canada", 7, false);
+    ASSERT_EQ(watched.error, "");
+    AutoplayRace::Result unseen = race("Canada", 7, true);
+    ASSERT_EQ(unseen.error, "");
+    EXPECT_EQ(unseen.gameSeconds, watched.gameSeconds);
+    EXPECT_EQ(nlohmann::json::parse(AutoplayRace::json(unseen))["cars"],
+              nlohmann::json::parse(AutoplayRace::json(watched))["cars"]);
 }
 
 TEST_F(AutoplayRun, ARaceThatCannotEndIsAFailureNamingTheCause) {

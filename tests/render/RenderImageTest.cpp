@@ -274,6 +274,24 @@ TEST_F(RenderImage, TheLowLevelDrawsABlobUnderTheObjectInsteadOfItsShadow) {
     EXPECT_GT(at(low, {0, 2, 0}).r, 0.6f) << "the scene is still drawn, stretched to the frame";
 }
 
+// A window with more pixels than High's budget gets its scene drawn smaller and stretched over the
+// whole frame, and High keeps the sun's shadow map there.
+TEST_F(RenderImage, HighOnAWindowOverItsPixelBudgetStretchesTheSceneAndKeepsItsShadows) {
+    GameObject& floor = engine->CreateGameObject("Floor");
+    floor.transform().localPosition = {0, -0.05f, 0};
+    floor.AddComponent<BoxCollider>()->size = {30, 0.1f, 30};
+    SDL_SetWindowSize(engine->system<Window>()->surface()->window, 1600, 1000);
+    RenderQuality& quality = *engine->system<RenderQuality>();
+    quality.setMode(RenderQuality::Mode::High);
+    ASSERT_LT(quality.scale({1600, 1000}), 1.0f);
+    const glm::vec3 shadowPoint{0, 0, 2}, lit{3, 0, 2};
+    Texture image = draw(2);
+    ASSERT_EQ(image.width(), 1600);
+    ASSERT_EQ(image.height(), 1000);
+    EXPECT_LT(luma(at(image, shadowPoint)), 0.6f * luma(at(image, lit))) << "the shadow map's shadow";
+    EXPECT_GT(at(image, {0, 2, 0}).r, 0.6f) << "the pillar, stretched to the frame";
+}
+
 TEST_F(RenderImage, BuffersOfMeshesThatAreGoneAreFreed) {
     draw();
     const std::size_t models = renderer->cachedMeshCount();

@@ -19,7 +19,6 @@ void run(RenderQuality& q, double work, double seconds) {
 TEST(RenderQualityTest, AutoStepsDownAfterASecondOverTheBudgetAndNotBefore) {
     RenderQuality q;
     EXPECT_EQ(q.level(), Level::High);
-    EXPECT_EQ(q.scale(), 1.0f);
     run(q, budget * 0.9, 5);
     EXPECT_EQ(q.level(), Level::High) << "frames within the budget";
     run(q, budget * 1.5, 0.5);
@@ -27,7 +26,6 @@ TEST(RenderQualityTest, AutoStepsDownAfterASecondOverTheBudgetAndNotBefore) {
     run(q, budget * 1.5, 1.0);
     EXPECT_EQ(q.level(), Level::Low);
     EXPECT_TRUE(q.blobShadows());
-    EXPECT_EQ(q.scale(), RenderQuality::lowScale);
 }
 
 TEST(RenderQualityTest, AutoStepsBackUpOnlyWhenHighWouldFitAndWaitsLongerEachTry) {
@@ -47,6 +45,39 @@ TEST(RenderQualityTest, AutoStepsBackUpOnlyWhenHighWouldFitAndWaitsLongerEachTry
     EXPECT_EQ(q.level(), Level::Low) << "the second try waits six seconds";
     run(q, budget * 0.3, 1.5);
     EXPECT_EQ(q.level(), Level::High);
+}
+
+// The 3D picture keeps within each level's pixels whatever the window's shape, and is never drawn
+// larger than the window.
+TEST(RenderQualityTest, EachLevelDrawsAtMostItsPixelBudgetAtAnyWindowSize) {
+    struct Case {
+        RenderQuality::Mode mode;
+        glm::ivec2 window;
+        float scale;
+    } cases[] = {
+        {RenderQuality::Mode::High, {1280, 720}, 1.0f},    {RenderQuality::Mode::High, {800, 600}, 1.0f},
+        {RenderQuality::Mode::High, {2560, 1440}, 0.5f},   {RenderQuality::Mode::High, {2340, 1080}, 0.6039f},
+        {RenderQuality::Mode::High, {1080, 2340}, 0.6039f}, {RenderQuality::Mode::Low, {1280, 720}, 0.5f},
+        {RenderQuality::Mode::Low, {640, 360}, 1.0f},      {RenderQuality::Mode::Low, {2340, 1080}, 0.3020f},
+        {RenderQuality::Mode::Low, {0, 0}, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.mode == RenderQuality::Mode::High ? "High " : "Low ") << c.window.x << "x"
+                                        << c.window.y);
+        RenderQuality q;
+        q.setMode(c.mode);
+        EXPECT_NEAR(q.scale(c.window), c.scale, 1e-4f);
+    }
+}
+
+// A scene's first frame or a hitch can take many budgets; it must not cost High a whole second.
+TEST(RenderQualityTest, OneLongFrameDoesNotPushAutoDown) {
+    RenderQuality q;
+    q.frameWorked(0.5);
+    run(q, budget * 0.8, 1.0);
+    EXPECT_EQ(q.level(), Level::High);
+    run(q, budget * 2.5, 1.1);
+    EXPECT_EQ(q.level(), Level::Low) << "frames steadily over the budget still do";
 }
 
 TEST(RenderQualityTest, AChosenLevelStaysWhateverTheFramesCost) {

@@ -201,7 +201,10 @@ int runApp(int argc, char** argv, const GameDescription& game) {
         const bool askedForARun = !options.script.empty() || !options.scene.empty() || options.frames || options.seconds;
         if (!owned && game.noDisplay && !askedForARun) game.noDisplay();
     }
-    if (!owned) owned = std::make_unique<Engine>(config);
+    if (!owned) {
+        config.unseen = options.script.empty();
+        owned = std::make_unique<Engine>(config);
+    }
     Engine& engine = *owned;
 #ifdef __EMSCRIPTEN__
     // The browser draws what the GL calls asked for after they return, out of the frame's sight, so

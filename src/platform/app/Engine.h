@@ -37,6 +37,9 @@ struct EngineConfig {
     FileOps* files = &FileOps::system();                       // under the save store; tests inject faults;
                                                                // must outlive the engine
     bool headless = true;
+    // Headless, and nobody reads the screen's state either (no script, no test): work whose only
+    // effect is what would be drawn (the HUD's texts, the camera's scenery fade) may be skipped.
+    bool unseen = false;
     glm::vec2 screenSize{1280.0f, 720.0f};  // the window's size at start, or the screen's headless
     bool fullscreen = false;                 // the window starts fullscreen
     std::string title;                       // the window's title

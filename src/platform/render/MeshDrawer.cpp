@@ -79,10 +79,13 @@ void MeshDrawer::batch(std::vector<std::size_t>& indices, std::vector<Batch>& ou
     for (std::size_t i : indices) {
         const Item& item = _items[i];
         if (out.empty() || out.back().gpu != item.gpu || out.back().mirrored != item.mirrored)
-            out.push_back({item.gpu, item.mirrored, static_cast<GLsizei>(_instances.size()), 0});
+            out.push_back({item.gpu, item.mirrored, static_cast<GLsizei>(_instances.size()), 0, item.distance});
         _instances.push_back(item.instance);
         ++out.back().count;
     }
+    // Then the groups near first too: the cars and the props before the wide ground and road,
+    // whose middles lie far off, so that the ground's hidden pixels fail the depth test unshaded.
+    std::stable_sort(out.begin(), out.end(), [](const Batch& a, const Batch& b) { return a.nearest < b.nearest; });
 }
 
 void MeshDrawer::prepare(const Camera& camera, const RenderView& view, DrawCounters& counters) {

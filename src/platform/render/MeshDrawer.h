@@ -59,6 +59,7 @@ private:
         const GpuMesh* gpu;
         bool mirrored;
         GLsizei first, count;  // in the camera's instance array
+        float nearest = 0.0f;  // the squared distance of its nearest instance's middle
     };
 
     void batch(std::vector<std::size_t>& indices, std::vector<Batch>& out);

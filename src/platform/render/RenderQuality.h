@@ -1,14 +1,19 @@
 #pragma once
-// How much the drawing side spends on a frame: High draws the 3D scene at the window's full
-// resolution with the sun's shadow map; Low draws it at a lower resolution, scaled up to the
-// window in the one copy that shows it, with a soft blob under each BlobShadow object instead of
-// the shadow map; the UI is painted at full resolution either way. Auto starts High and follows
+// How much the drawing side spends on a frame: each level draws the 3D scene within a budget of
+// pixels, at the window's full resolution where the window has no more than that and at a lower
+// one otherwise, scaled up to the window in the one copy that shows it, so the scene costs about
+// the same on a laptop's window as on a phone's far larger screen. High draws a 1280x720 window's
+// pixels with the sun's shadow map; Low a quarter of them, with a soft blob under each BlobShadow
+// object instead of the shadow map. The UI is painted at full resolution either way. A frame far
+// over the budget (a scene's first, a hitch) counts as two budgets' work, so that it cannot push
+// Auto down alone nor teach it a wrong ratio between the levels. Auto starts High and follows
 // the frames' work (input to presented picture, not the sleep that caps the frame rate): after a
 // second of frames over the budget it steps down, and it steps back up once High's cost,
 // predicted from Low's by the ratio last seen between them, has fitted well within the budget for
 // a while; each try at High doubles that while, so a scene right at the edge does not flicker.
 // Headless it is kept but nothing reads it.
 #include "platform/app/Engine.h"
+#include "platform/core/Math.h"
 
 namespace dirtline {
 
@@ -19,8 +24,9 @@ public:
 
     // A race caps its frames at 31 a second; a frame's work must fit in one of them.
     static constexpr double budgetSeconds = 1.0 / 31.0;
-    // Low's share of the window's pixels along each side.
-    static constexpr float lowScale = 0.5f;
+    // The most pixels of the 3D picture each level draws.
+    static constexpr double highPixels = 1280.0 * 720.0;
+    static constexpr double lowPixels = highPixels / 4.0;
 
     void setMode(Mode mode);
     Mode mode() const { return _mode; }
@@ -29,7 +35,8 @@ public:
     void setDefaultMode(Mode mode);
     Mode defaultMode() const { return _defaultMode; }
     Level level() const { return _level; }
-    float scale() const { return _level == Level::Low ? lowScale : 1.0f; }
+    // The share of a window of `pixels` along each side that the 3D picture is drawn at.
+    float scale(glm::ivec2 pixels) const;
     bool blobShadows() const { return _level == Level::Low; }
 
     // One drawn frame's work, in seconds; Auto decides here.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string>
 
 #include <glm/gtc/type_ptr.hpp>
 
@@ -49,6 +50,11 @@ Renderer::Renderer(Engine& engine, Window& window)
     _fxaaScene = _fxaa.uniform("uScene");
     _fxaaTexel = _fxaa.uniform("uTexel");
     glGenVertexArrays(1, &_emptyVertexArray);
+    if (const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER))) {
+        const std::string renderer = name;
+        for (const char* software : {"llvmpipe", "softpipe", "SwiftShader"})
+            if (renderer.find(software) != std::string::npos) _softwareGl = true;
+    }
     window.addEventListener([this](const SDL_Event& e) {
         if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F3) _stats.toggleOverlay();
     });
@@ -114,8 +120,10 @@ void Renderer::onDraw() {
 
     if (!cameras.empty()) _meshes->gather(_engine, _engine.system<ModelLibrary>());
     RenderQuality* quality = _engine.system<RenderQuality>();
-    _drawScaled = !cameras.empty() && quality && quality->scale() < 1.0f;
-    if (_drawScaled) _scaled.ensure(glm::max(glm::ivec2(glm::vec2(_size) * quality->scale() + 0.5f), glm::ivec2(1)));
+    const float scale = quality ? quality->scale(_size) : 1.0f;
+    _drawScaled = !cameras.empty() && scale < 1.0f;
+    _blobShadows = quality && quality->blobShadows();
+    if (_drawScaled) _scaled.ensure(glm::max(glm::ivec2(glm::vec2(_size) * scale + 0.5f), glm::ivec2(1)));
     bindSceneTarget();
     glClearColor(noCameraColor.r, noCameraColor.g, noCameraColor.b, 1.0f);
     glDepthMask(GL_TRUE);
@@ -151,9 +159,10 @@ void Renderer::onDraw() {
 
 void Renderer::drawCamera(const Camera& camera, DrawCounters& counters) {
     RenderView view = viewFor(camera);
-    // The low level's linear stretch already softens edges; FXAA on top would cost a full pass.
+    // A stretched picture's edges are already soft or already blocky; FXAA on top would cost a
+    // pass over the window's every pixel.
     const bool fxaa = camera.antiAliasing == Camera::AntiAliasing::FastApproximate && !_drawScaled;
-    if (_drawScaled) view.shadows = false;
+    if (_blobShadows) view.shadows = false;
     _meshes->prepare(camera, view, counters);
 
     if (fxaa) {
@@ -165,7 +174,7 @@ void Renderer::drawCamera(const Camera& camera, DrawCounters& counters) {
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
     _meshes->drawOpaque(view, counters);
-    if (_drawScaled) _particles->drawBlobShadows(_engine, view, counters);
+    if (_blobShadows) _particles->drawBlobShadows(_engine, view, counters);
     drawSky(view, counters);
     _meshes->drawTransparent(view, counters);
     _particles->draw(_engine, view, counters);
@@ -183,7 +192,8 @@ void Renderer::bindSceneTarget() const {
 void Renderer::showScaledScene(DrawCounters& counters) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, _scaled.framebuffer());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _keepFrames ? _frame.framebuffer() : 0);
-    glBlitFramebuffer(0, 0, _scaled.size().x, _scaled.size().y, 0, 0, _size.x, _size.y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBlitFramebuffer(0, 0, _scaled.size().x, _scaled.size().y, 0, 0, _size.x, _size.y, GL_COLOR_BUFFER_BIT,
+                      _softwareGl ? GL_NEAREST : GL_LINEAR);
     ++counters.drawCalls;
 }
 

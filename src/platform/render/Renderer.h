@@ -5,9 +5,11 @@
 // fast approximate anti-aliasing, an FXAA pass from an offscreen target. Then the overlays (the
 // UI painter first) in the order they were added, over the finished 3D picture, and the swap.
 //
-// At the low graphics level (RenderQuality) the cameras draw into a smaller target instead,
-// without shadow map or FXAA and with blob shadows, which one linear copy stretches over the
-// frame before the overlays; the UI stays at the window's resolution.
+// Where the graphics level's pixel budget (RenderQuality) is smaller than the window, the cameras
+// draw into a smaller target instead, without FXAA, which one copy stretches over the frame before
+// the overlays; the UI stays at the window's resolution. The low level also trades the shadow map
+// for blob shadows. The copy filters linearly on a GPU and takes the nearest pixel on a software
+// renderer, where filtering each of a phone screen's pixels costs as much as drawing the scene.
 //
 // Frames are drawn straight into the window. With keepFrames on (screenshots, image tests) they
 // are drawn into an offscreen frame target instead and copied to the window, so the last
@@ -63,8 +65,8 @@ private:
     void drawSky(const RenderView& view, DrawCounters& counters);
     void drawFxaa(DrawCounters& counters);
     void bindFrame() const;
-    // Where the cameras draw: the frame, or at the low graphics level the smaller scene target,
-    // which showScaledScene then stretches over the whole frame.
+    // Where the cameras draw: the frame, or the smaller scene target, which showScaledScene then
+    // stretches over the whole frame.
     void bindSceneTarget() const;
     void showScaledScene(DrawCounters& counters);
 
@@ -78,8 +80,10 @@ private:
     glm::ivec2 _size{0};  // of the drawable this frame
     GLuint _emptyVertexArray = 0;
     RenderTarget _frame, _scene;  // _scene: the FXAA pass's input
-    RenderTarget _scaled;         // the 3D scene at the low level's resolution
+    RenderTarget _scaled;         // the 3D scene within the level's pixel budget
     bool _drawScaled = false;     // this frame's cameras draw into _scaled
+    bool _blobShadows = false;    // this frame's cameras draw blobs instead of the shadow map
+    bool _softwareGl = false;     // the context is a software renderer's
     std::optional<FrameStats::Clock::time_point> _frameStart;  // this frame's, from its input phase
     std::vector<Overlay> _overlays;
     FrameStats _stats;
