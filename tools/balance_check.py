@@ -2,7 +2,7 @@
 """The balance report: races the game's two test drivers headless over a set of seeds and prints
 one markdown report of how winnable the career is.
 
-    tools/balance_check.py                  # the full report (about 10 minutes on 15 cores)
+    tools/balance_check.py                  # the full report (about 3 minutes on 15 cores)
     tools/balance_check.py --seeds 6        # a quicker, rougher one
     tools/balance_check.py --out docs/balance.md
 
