@@ -7,6 +7,7 @@
 #include "frontend/ExecutionOrder.h"
 #include "frontend/GetFocusOnEnable.h"
 #include "frontend/DifficultySetting.h"
+#include "frontend/VolumeSetting.h"
 #include "frontend/GraphicsSetting.h"
 #include "frontend/MainMenu.h"
 #include "frontend/MenuRace.h"
@@ -35,6 +36,7 @@ void registerFrontendComponents(ComponentRegistry& r) {
     r.add<MainMenu>();
     r.add<GraphicsSetting>();
     r.add<DifficultySetting>();
+    r.add<VolumeSetting>();
     r.add<GetFocusOnEnable>();
     r.add<MenuRace>();
     r.add<UpgradeManager>();

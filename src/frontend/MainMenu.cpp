@@ -44,10 +44,12 @@ void MainMenu::fields(FieldVisitor& v) {
     v("btnsAmim", btnsAmim);
     v("opponentNames", opponentNames);
     v("nameClashText", nameClashText);
+    v("driverNameText", driverNameText);
 }
 
 void MainMenu::operations(OperationTable& ops) {
     ops.add("BtnInputName", this, &MainMenu::BtnInputName);
+    ops.add("BtnRename", this, &MainMenu::BtnRename);
     ops.add("ClickToggle", this, &MainMenu::ClickToggle);
     ops.add("ClickToggleAA", this, &MainMenu::ClickToggleAA);
     ops.add("BtnSettings", this, &MainMenu::BtnSettings);
@@ -64,8 +66,8 @@ void MainMenu::Start() {
         required(inputFieldGroup, "inputFieldGroup").alpha = 1.0f;
         return;
     }
-    required(inputFieldGroup, "inputFieldGroup").blocksRaycasts = false;
-    required(playButtonsGroup, "playButtonsGroup").blocksRaycasts = true;
+    showName(false);
+    showDriverName();
     // Last: a store that cannot be written (a full disk, a read-only folder) still leaves a usable menu.
     stats.SetName_(stats.Name_());
 }
@@ -113,11 +115,42 @@ void MainMenu::BtnInputName() {
         nameClashText->gameObject().SetActive(!refusal.empty());
     }
     if (!refusal.empty()) return;
-    profile().SetName_(name);
+    if (_renaming) {
+        try {
+            profile().RenameDriver(name);
+        } catch (const std::exception& e) {
+            // A name another driver's points stand under, or a disk that refuses the rename:
+            // the old name and its points stay.
+            if (nameClashText) {
+                nameClashText->text = e.what();
+                nameClashText->gameObject().SetActive(true);
+            }
+            return;
+        }
+        _renaming = false;
+    } else {
+        profile().SetName_(name);
+    }
+    showName(false);
+    showDriverName();
+}
+
+void MainMenu::BtnRename() {
+    _renaming = true;
+    required(inputField, "inputField").setText(profile().Name_());
+    if (nameClashText) nameClashText->gameObject().SetActive(false);
+    showName(true);
+}
+
+void MainMenu::showName(bool shown) {
     CanvasGroup& group = required(inputFieldGroup, "inputFieldGroup");
-    group.alpha = 0.0f;
-    group.blocksRaycasts = false;
-    required(playButtonsGroup, "playButtonsGroup").blocksRaycasts = true;
+    group.alpha = shown ? 1.0f : 0.0f;
+    group.blocksRaycasts = shown;
+    required(playButtonsGroup, "playButtonsGroup").blocksRaycasts = !shown;
+}
+
+void MainMenu::showDriverName() {
+    if (driverNameText) driverNameText->text = profile().Name_();
 }
 
 void MainMenu::ClickToggle() {

@@ -1,7 +1,7 @@
 #pragma once
-// The main menu: the name entry on the first launch, the three championship buttons (the later
-// two locked until earned), and the settings panel with the race camera and anti-aliasing
-// choices, all stored in the profile at once.
+// The main menu: the name entry on the first launch (and again for a rename from the settings
+// panel), the three championship buttons (the later two locked until earned), and the settings
+// panel with the race camera and anti-aliasing choices, all stored in the profile at once.
 #include <string>
 #include <vector>
 
@@ -35,12 +35,15 @@ public:
     // name is, with nameClashText saying why under the field.
     std::vector<std::string> opponentNames;
     Text* nameClashText = nullptr;
+    Text* driverNameText = nullptr;  // the settings panel's driver name
 
     void fields(FieldVisitor& v) override;
     void operations(OperationTable& ops) override;
     void Start() override;
 
     void BtnInputName();
+    // Opens the name entry over the menu with the current name, to rename the driver.
+    void BtnRename();
     void ClickToggle();
     void ClickToggleAA();
     void BtnSettings();
@@ -52,6 +55,10 @@ public:
 private:
     void CheckLockedBtns();
     void CheckToggleSettings();
+    void showName(bool shown);
+    void showDriverName();
+
+    bool _renaming = false;
 };
 
 }  // namespace dirtline

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <stdexcept>
 #include <variant>
 
 #include "platform/app/Engine.h"
@@ -10,6 +11,7 @@
 #include "profile/SaveGroup.h"
 #include "profile/SaveJournal.h"
 #include "profile/StandingsMap.h"
+#include "race/Championships.h"
 
 namespace dirtline {
 
@@ -189,6 +191,44 @@ void PlayerStats::SetDifficulty(DifficultyLevel level) {
     SaveStore s = store();
     setAsideIfUnreadable<std::int32_t>(s, difficultyKey);
     s.Save(static_cast<std::int32_t>(level), difficultyKey);
+}
+
+int PlayerStats::VolumePercent(std::string_view key) const {
+    SaveStore s = store();
+    if (!s.Exists(key)) return 100;
+    try {
+        return std::clamp<std::int32_t>(s.Load<std::int32_t>(key), 0, 100);
+    } catch (const SaveStoreError& e) {
+        Log::error(std::string("Profile: ") + e.what() + "; the sound plays at full volume");
+        return 100;
+    }
+}
+
+void PlayerStats::SetVolumePercent(std::string_view key, int percent) {
+    SaveStore s = store();
+    setAsideIfUnreadable<std::int32_t>(s, std::string(key));
+    s.Save(static_cast<std::int32_t>(std::clamp(percent, 0, 100)), key);
+}
+
+void PlayerStats::RenameDriver(const std::string& newName) {
+    const std::string oldName = Name_();
+    SaveStore s = store();
+    SaveGroup group(s);
+    if (oldName != newName) {
+        for (const Championships::Championship& c : Championships::shipped().all()) {
+            for (const std::string* key : {&c.raceStandingsKey, &c.overallStandingsKey, &c.raceProgressKey}) {
+                if (key->empty() || !s.Exists(*key)) continue;
+                StandingsMap map = s.Load<StandingsMap>(*key);
+                if (!map.contains(oldName)) continue;
+                if (map.contains(newName))
+                    throw std::invalid_argument("\"" + newName + "\" already has points: choose another name");
+                map.rename(oldName, newName);
+                s.Save(map, *key);
+            }
+        }
+    }
+    SetName_(newName);
+    group.commitOrUndo();
 }
 
 void PlayerStats::SaveRaceEnum() { store().Save(static_cast<std::int32_t>(trackName), "TrackName"); }

@@ -78,6 +78,20 @@ public:
     DifficultyLevel Difficulty() const;
     void SetDifficulty(DifficultyLevel level);
 
+    // The player's music and sound levels in percent, under "MusicVolume" and "SoundVolume": a
+    // profile that never chose (or a damaged value) plays at full volume, and a stored value
+    // outside 0..100 is clamped. They scale the scene's own mix (SoundManager).
+    static constexpr const char* musicVolumeKey = "MusicVolume";
+    static constexpr const char* soundVolumeKey = "SoundVolume";
+    int VolumePercent(std::string_view key) const;
+    void SetVolumePercent(std::string_view key, int percent);
+
+    // Renames the driver, carrying the player's points in every championship's race, overall
+    // and in-race standings to the new name (each driver keeps their place), all in one save
+    // group. Throws std::invalid_argument when another driver of those standings already has
+    // the new name; nothing is written then.
+    void RenameDriver(const std::string& newName);
+
     std::string Name_() const { return store().Load<std::string>("Name"); }
     void SetName_(const std::string& value) {
         _name = value;

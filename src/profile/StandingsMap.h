@@ -15,6 +15,7 @@
 #include <initializer_list>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -55,6 +56,20 @@ public:
             throw;
         }
         return _entries.back().second;
+    }
+
+    // Gives `from`'s points and place to `to`; false when `from` is missing. `to` must not be
+    // another driver already in the map (it would take two places).
+    bool rename(std::string_view from, std::string_view to) {
+        auto it = _index.find(from);
+        if (it == _index.end()) return false;
+        if (from == to) return true;
+        if (contains(to)) throw std::invalid_argument("StandingsMap: '" + std::string(to) + "' is already in the standings");
+        const std::size_t position = it->second;
+        _index.emplace(std::string(to), position);
+        _index.erase(it);
+        _entries[position].first = std::string(to);
+        return true;
     }
 
     bool erase(std::string_view name) {

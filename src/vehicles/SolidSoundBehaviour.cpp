@@ -29,7 +29,7 @@ void SolidSoundBehaviour::Initialization() {
     if (!_engineSound) return;
     _engineSoundGone = _engineSound->OnDestroyed.Subscribe([this] { _engineSound = nullptr; });
     _engineSoundPitch = _engineSound->pitch;
-    _engineSound->volume = EngineVolume;
+    _engineSound->volume = EngineVolume * _soundManager->SoundLevel();
 }
 
 float SolidSoundBehaviour::EnginePitch(float speed) const {

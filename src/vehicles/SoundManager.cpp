@@ -1,8 +1,11 @@
 #include "vehicles/SoundManager.h"
 
+#include <algorithm>
+
 #include "platform/app/Engine.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/scene/GameObject.h"
+#include "profile/PlayerStats.h"
 
 namespace dirtline {
 namespace {
@@ -26,6 +29,18 @@ void SoundManager::operations(OperationTable& ops) {
     ops.add("PlayClickSound", this, &SoundManager::PlayClickSound);
 }
 
+void SoundManager::Awake() {
+    if (const PlayerStats* profile = PlayerStats::Instance)
+        SetPlayerLevels(profile->VolumePercent(PlayerStats::musicVolumeKey) / 100.0f,
+                        profile->VolumePercent(PlayerStats::soundVolumeKey) / 100.0f);
+}
+
+void SoundManager::SetPlayerLevels(float music, float sound) {
+    _musicLevel = std::clamp(music, 0.0f, 1.0f);
+    _soundLevel = std::clamp(sound, 0.0f, 1.0f);
+    if (_backgroundMusic) _backgroundMusic->volume = MusicGain();
+}
+
 void SoundManager::PlayBackgroundMusic(AudioSource* Music) {
     if (!MusicOn) return;
     if (_backgroundMusic) StopBackGroundMusic();
@@ -36,7 +51,7 @@ void SoundManager::PlayBackgroundMusic(AudioSource* Music) {
         _backgroundMusic = nullptr;
         _musicGone.reset();
     });
-    Music->volume = MusicVolume;
+    Music->volume = MusicGain();
     Music->loop = true;
     Music->Play();
 }
@@ -55,7 +70,7 @@ AudioSource* SoundManager::playEffect(const std::string& clip, const glm::vec3& 
     auto* source = object.AddComponent<AudioSource>();
     source->playOnAwake = false;
     source->clip = clip;
-    source->volume = SfxVolume;
+    source->volume = EffectGain();
     source->loop = loop;
     source->Play();
     return source;

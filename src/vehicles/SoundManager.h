@@ -22,6 +22,15 @@ public:
 
     void fields(FieldVisitor& v) override;
     void operations(OperationTable& ops) override;
+    // Takes the player's music and sound levels from the profile, when there is one.
+    void Awake() override;
+
+    // The player's levels (0..1), scaling MusicVolume and SfxVolume: the music playing takes the
+    // new level at once, effects from their next start.
+    void SetPlayerLevels(float music, float sound);
+    float MusicGain() const { return MusicVolume * _musicLevel; }
+    float EffectGain() const { return SfxVolume * _soundLevel; }
+    float SoundLevel() const { return _soundLevel; }
 
     // Replaces the current music (stopped and destroyed first) with `Music`, looping; nothing
     // when the music is off.
@@ -39,6 +48,8 @@ private:
     void PlayClickSound();
     AudioSource* playEffect(const std::string& clip, const glm::vec3& location, bool loop);
 
+    float _musicLevel = 1.0f;
+    float _soundLevel = 1.0f;
     AudioSource* _backgroundMusic = nullptr;
     Event<>::Subscription _musicGone;
 };

@@ -13,6 +13,7 @@
 
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioClip.h"
+#include "vehicles/BackgroundMusic.h"
 #include "vehicles/SolidSoundBehaviour.h"
 #include "vehicles/SoundManager.h"
 #include "support/VehicleScene.h"
@@ -20,7 +21,25 @@
 namespace dirtline::test {
 namespace {
 
-std::filesystem::path recording() { return std::filesystem::path(DIRTLINE_TEST_SCRATCH_DIR) / "audio-device" / "race.wav"; }
+// One file per suite: ctest may run the suites' processes side by side.
+std::filesystem::path recording(const char* file = "race.wav") {
+    return std::filesystem::path(DIRTLINE_TEST_SCRATCH_DIR) / "audio-device" / file;
+}
+
+void recordInto(const std::filesystem::path& file) {
+    std::filesystem::create_directories(file.parent_path());
+    std::filesystem::remove(file);
+    const std::filesystem::path conf = file.parent_path() / (file.stem().string() + ".conf");
+    std::ofstream(conf) << "[general]\nchannels = mono\nfrequency = 22050\n[wave]\nfile = " << file.string() << "\n";
+    setenv("ALSOFT_CONF", conf.c_str(), 1);
+    setenv("ALSOFT_DRIVERS", "wave", 1);
+    setenv("DIRTLINE_AUDIO_DEVICE", "1", 1);
+}
+
+void stopRecording() {
+    unsetenv("DIRTLINE_AUDIO_DEVICE");
+    setenv("ALSOFT_DRIVERS", "null", 1);
+}
 
 // The strongest frequency from 20 to 600 Hz in the half second from `start`, by a plain DFT.
 double dominantFrequency(const AudioClip& clip, double start) {
@@ -53,19 +72,8 @@ double rms(const AudioClip& clip, double start, double seconds) {
 
 class AudioDeviceRecordingTest : public VehicleScene {
 public:
-    static void SetUpTestSuite() {
-        std::filesystem::create_directories(recording().parent_path());
-        std::filesystem::remove(recording());
-        const std::filesystem::path conf = recording().parent_path() / "alsoft.conf";
-        std::ofstream(conf) << "[general]\nchannels = mono\nfrequency = 22050\n[wave]\nfile = " << recording().string() << "\n";
-        setenv("ALSOFT_CONF", conf.c_str(), 1);
-        setenv("ALSOFT_DRIVERS", "wave", 1);
-        setenv("DIRTLINE_AUDIO_DEVICE", "1", 1);
-    }
-    static void TearDownTestSuite() {
-        unsetenv("DIRTLINE_AUDIO_DEVICE");
-        setenv("ALSOFT_DRIVERS", "null", 1);
-    }
+    static void SetUpTestSuite() { recordInto(recording()); }
+    static void TearDownTestSuite() { stopRecording(); }
 
 protected:
     AudioDeviceRecordingTest() : VehicleScene("audio-device") {}
@@ -100,6 +108,38 @@ TEST_F(AudioDeviceRecordingTest, TheEngineIsHeardAndItsPitchRisesWithSpeed) {
     const double expected = 55.0 * std::min(5.5, std::max(1.0, speed * 0.1));
     EXPECT_NEAR(fast, expected, expected * 0.05);
     EXPECT_GT(fast, 2.5 * idle);
+}
+
+class MusicLevelRecordingTest : public VehicleScene {
+public:
+    static void SetUpTestSuite() { recordInto(recording("music.wav")); }
+    static void TearDownTestSuite() { stopRecording(); }
+
+protected:
+    MusicLevelRecordingTest() : VehicleScene("audio-music") {}
+};
+
+// The player's music level, changed while the music plays, is heard at once: half the level,
+// half the loudness. A steady loop stands in for the music so that its loudness is flat.
+TEST_F(MusicLevelRecordingTest, HalfTheMusicLevelHalvesTheRecordedLoudnessAtOnce) {
+    ASSERT_TRUE(engine->system<Audio>()->deviceOpen());
+    SoundManager& sounds = *engine->CreateGameObject("SoundManager").AddComponent<SoundManager>();
+    sounds.MusicVolume = 0.5f;
+    engine->CreateGameObject("Music").AddComponent<BackgroundMusic>()->SoundClip = "engine";
+    engine->runFrames(75);
+    sounds.SetPlayerLevels(0.5f, 1.0f);
+    engine->runFrames(75);
+    engine.reset();
+
+    std::string error;
+    std::shared_ptr<AudioClip> wav = AudioClip::load(recording("music.wav"), "music", error);
+    ASSERT_NE(wav, nullptr) << error;
+    const double seconds = wav->length();
+    ASSERT_GT(seconds, 2.5);
+    const double full = rms(*wav, 0.4, 0.8), half = rms(*wav, seconds - 1.0, 0.8);
+    std::printf("recorded %.2f s; rms %.4f at the full level, %.4f at half\n", seconds, full, half);
+    ASSERT_GT(full, 0.01);
+    EXPECT_NEAR(half / full, 0.5, 0.05);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "support/TestSupport.h"
 #include "platform/core/FolderLock.h"
 #include "profile/SaveStore.h"
+#include "profile/StandingsMap.h"
 
 namespace dirtline::test {
 namespace {
@@ -53,6 +54,32 @@ TEST(CommandLine, ScriptedDifficultyIsChosenInTheSettingsAndChangedInTheChampion
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("commands passed"), std::string::npos) << run.output;
     EXPECT_EQ(SaveStore(folder).Load<std::int32_t>("Difficulty"), 1);
+}
+
+TEST(CommandLine, ScriptedSettingsStoreTheSoundLevelsAndARenameKeepsThePoints) {
+    std::filesystem::path folder = freshFolder("cli-settings");
+    ASSERT_EQ(runGame("--headless --frames 3 --data-dir " + folder.string()).exitCode, 0);
+    SaveStore store(folder);
+    store.Save(std::string_view("Ann"), "Name");
+    const StandingsMap rookieRace{{"Maple", 8}, {"Ann", 10}, {"Moose", 6}};
+    const StandingsMap rookieOverall{{"Ann", 30}, {"Maple", 24}};
+    const StandingsMap proOverall{{"Lynx", 5}, {"Ann", 3}};
+    store.Save(rookieRace, "RaceStandingsRookie");
+    store.Save(rookieOverall, "OverallStandingsRookie");
+    store.Save(proOverall, "OverallStandingsPro");
+
+    GameRun run = runGame("--headless --data-dir " + folder.string() + " --script " + script("settings.txt"));
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("commands passed"), std::string::npos) << run.output;
+
+    EXPECT_EQ(store.Load<std::int32_t>("MusicVolume"), 75);
+    EXPECT_EQ(store.Load<std::int32_t>("SoundVolume"), 0);
+    EXPECT_EQ(store.Load<std::string>("Name"), "Bea");
+    // Each driver keeps their place; maps the player never scored in are left alone.
+    EXPECT_EQ(store.Load<StandingsMap>("RaceStandingsRookie"), (StandingsMap{{"Maple", 8}, {"Bea", 10}, {"Moose", 6}}));
+    EXPECT_EQ(store.Load<StandingsMap>("OverallStandingsRookie"), (StandingsMap{{"Bea", 30}, {"Maple", 24}}));
+    EXPECT_EQ(store.Load<StandingsMap>("OverallStandingsPro"), (StandingsMap{{"Lynx", 5}, {"Bea", 3}}));
+    EXPECT_TRUE(store.Load<StandingsMap>("RaceStandingsAmateur").empty());
 }
 
 TEST(CommandLine, EscapePausesAScriptedRaceWhoseQuitLeavesEveryStoreFileAsItWas) {

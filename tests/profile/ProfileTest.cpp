@@ -155,5 +155,38 @@ TEST_F(ProfileTest, ADeletedStandingsKeyReadsEmptyStaysAbsentAndComesBackOnAssig
     EXPECT_TRUE(store().Exists("RaceStandingsPro"));
 }
 
+TEST_F(ProfileTest, VolumesReadFullWhenAbsentOrDamagedAndClampWhatIsStored) {
+    boot();
+    PlayerStats& stats = *PlayerStats::Instance;
+    EXPECT_EQ(stats.VolumePercent(PlayerStats::musicVolumeKey), 100);
+    EXPECT_FALSE(store().Exists(PlayerStats::musicVolumeKey));  // reading writes nothing
+    for (auto [stored, read] : {std::pair{40, 40}, {0, 0}, {-5, 0}, {250, 100}}) {
+        store().Save(std::int32_t{stored}, PlayerStats::soundVolumeKey);
+        EXPECT_EQ(stats.VolumePercent(PlayerStats::soundVolumeKey), read) << stored;
+    }
+    writeBytes(saveFolder / PlayerStats::soundVolumeKey, {0x01, 0x02});
+    EXPECT_EQ(stats.VolumePercent(PlayerStats::soundVolumeKey), 100);
+    stats.SetVolumePercent(PlayerStats::soundVolumeKey, 25);  // over the damaged file
+    EXPECT_EQ(store().Load<std::int32_t>(PlayerStats::soundVolumeKey), 25);
+}
+
+TEST_F(ProfileTest, ARenameRefusedByAnotherDriversPointsWritesNothing) {
+    boot();
+    PlayerStats& stats = *PlayerStats::Instance;
+    stats.SetName_("Ann");
+    const StandingsMap rookie{{"Ann", 10}, {"Bob", 8}};
+    const StandingsMap pro{{"Bea", 4}, {"Ann", 2}};
+    OpponentsStats::Instance->SetOverallStandingsRookie(rookie);
+    OpponentsStats::Instance->SetOverallStandingsPro(pro);
+    // The Rookie map could be renamed, the Pro one cannot: neither is.
+    EXPECT_THROW(stats.RenameDriver("Bea"), std::invalid_argument);
+    EXPECT_EQ(stats.Name_(), "Ann");
+    EXPECT_EQ(OpponentsStats::Instance->OverallStandingsRookie(), rookie);
+    EXPECT_EQ(OpponentsStats::Instance->OverallStandingsPro(), pro);
+
+    stats.RenameDriver("Ann");  // the same name: nothing moves
+    EXPECT_EQ(OpponentsStats::Instance->OverallStandingsPro(), pro);
+}
+
 }  // namespace
 }  // namespace dirtline::test

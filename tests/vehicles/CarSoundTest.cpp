@@ -110,6 +110,29 @@ TEST_F(CarSoundTest, BackgroundMusicPlaysItsClipFlatAndLoopingUnlessTheMusicIsOf
     EXPECT_TRUE(music->isPlaying());
 }
 
+TEST_F(CarSoundTest, ThePlayersLevelsScaleTheMixAndReachThePlayingMusicAtOnce) {
+    SoundManager& sounds = soundManager();
+    sounds.MusicVolume = 0.4f;
+    sounds.SfxVolume = 0.8f;
+    engine->CreateGameObject("Music").AddComponent<BackgroundMusic>()->SoundClip = "music";
+    engine->frame();
+    AudioSource* music = sounds.backgroundMusic();
+    ASSERT_NE(music, nullptr);
+    EXPECT_FLOAT_EQ(music->volume, 0.4f);
+
+    sounds.SetPlayerLevels(0.5f, 0.25f);
+    EXPECT_FLOAT_EQ(music->volume, 0.2f);
+    EXPECT_FLOAT_EQ(sounds.PlaySound("beep", {}, true)->volume, 0.2f);
+    SolidController& car = noisyCar();
+    engine->frame();
+    ASSERT_NE(sound(car).engineSound(), nullptr);
+    EXPECT_FLOAT_EQ(sound(car).engineSound()->volume, sound(car).EngineVolume * 0.25f);
+
+    sounds.SetPlayerLevels(2.0f, -1.0f);  // out of range: clamped
+    EXPECT_FLOAT_EQ(music->volume, 0.4f);
+    EXPECT_FLOAT_EQ(sounds.PlaySound("beep", {}, true)->volume, 0.0f);
+}
+
 TEST_F(CarSoundTest, TheEnginePitchRisesWithSpeedFromItsStartPitchToTheCap) {
     soundManager();
     SolidController& car = noisyCar();
