@@ -33,6 +33,7 @@ namespace {
 void registerFrontendComponents(ComponentRegistry& r) {
     r.add<Preload>();
     r.add<MainMenu>();
+    r.add<LockedChampionshipTap>();
     r.add<GraphicsSetting>();
     r.add<DifficultySetting>();
     r.add<GetFocusOnEnable>();

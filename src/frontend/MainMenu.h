@@ -1,11 +1,12 @@
 #pragma once
 // The main menu: the name entry on the first launch, the three championship buttons (the later
-// two locked until earned), and the settings panel with the race camera and anti-aliasing
+// two locked until earned; a tap on a locked one says for a while what earns it), and the settings panel with the race camera and anti-aliasing
 // choices, all stored in the profile at once.
 #include <string>
 #include <vector>
 
 #include "platform/scene/Component.h"
+#include "platform/ui/PointerEvents.h"
 
 namespace dirtline {
 
@@ -35,16 +36,23 @@ public:
     // name is, with nameClashText saying why under the field.
     std::vector<std::string> opponentNames;
     Text* nameClashText = nullptr;
+    Text* unlockMessage = nullptr;  // what earns a locked championship, shown after a tap on it
+    float unlockMessageSeconds = 4.0f;
 
     void fields(FieldVisitor& v) override;
     void operations(OperationTable& ops) override;
     void Start() override;
+    void Update() override;
 
     void BtnInputName();
     void ClickToggle();
     void ClickToggleAA();
     void BtnSettings();
     void LoadLevel(const std::string& levelName);
+    void ShowUnlockHint(const std::string& championshipName);
+
+    // What earns the named championship; empty for one that is always open or not in the table.
+    static std::string UnlockHint(const std::string& championshipName);
 
     // Empty or nothing but blanks: refused as a driver name.
     static bool IsBlankName(const std::string& name);
@@ -52,6 +60,19 @@ public:
 private:
     void CheckLockedBtns();
     void CheckToggleSettings();
+
+    float _unlockMessageLeft = 0.0f;
+};
+
+// On a championship button: a tap while the button is locked (not interactable) has the main
+// menu say what unlocks the championship.
+class LockedChampionshipTap : public Behaviour, public IPointerClickHandler {
+    DIRTLINE_COMPONENT(LockedChampionshipTap)
+public:
+    std::string championship;  // its name in the championship table
+
+    void fields(FieldVisitor& v) override { v("championship", championship); }
+    void OnPointerClick(PointerEventData& eventData) override;
 };
 
 }  // namespace dirtline

@@ -78,6 +78,13 @@ public:
     DifficultyLevel Difficulty() const;
     void SetDifficulty(DifficultyLevel level);
 
+    // The first race's hints (steering, GAS, BOOST) are due until a race of this profile has
+    // finished. A profile without the key had them due only if it never raced: players from
+    // before the hints are not shown them.
+    static constexpr const char* raceHintsKey = "RaceHintsShown";
+    bool RaceHintsDue() const;
+    void SetRaceHintsShown();
+
     std::string Name_() const { return store().Load<std::string>("Name"); }
     void SetName_(const std::string& value) {
         _name = value;
