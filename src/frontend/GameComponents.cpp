@@ -34,6 +34,7 @@ namespace {
 void registerFrontendComponents(ComponentRegistry& r) {
     r.add<Preload>();
     r.add<MainMenu>();
+    r.add<LockedChampionshipTap>();
     r.add<GraphicsSetting>();
     r.add<DifficultySetting>();
     r.add<VolumeSetting>();

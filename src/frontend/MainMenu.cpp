@@ -29,6 +29,12 @@ T& required(T* reference, const char* field) {
     return *reference;
 }
 
+// The unlock message's text sits on the banner behind it, which is what shows and hides.
+GameObject& banner(Text& text) {
+    Transform* parent = text.gameObject().transform().parent();
+    return parent ? parent->gameObject() : text.gameObject();
+}
+
 }  // namespace
 
 void MainMenu::fields(FieldVisitor& v) {
@@ -45,6 +51,8 @@ void MainMenu::fields(FieldVisitor& v) {
     v("opponentNames", opponentNames);
     v("nameClashText", nameClashText);
     v("driverNameText", driverNameText);
+    v("unlockMessage", unlockMessage);
+    v("unlockMessageSeconds", unlockMessageSeconds);
 }
 
 void MainMenu::operations(OperationTable& ops) {
@@ -54,6 +62,7 @@ void MainMenu::operations(OperationTable& ops) {
     ops.add("ClickToggleAA", this, &MainMenu::ClickToggleAA);
     ops.add("BtnSettings", this, &MainMenu::BtnSettings);
     ops.add("LoadLevel", this, &MainMenu::LoadLevel);
+    ops.add("ShowUnlockHint", this, &MainMenu::ShowUnlockHint);
 }
 
 void MainMenu::Start() {
@@ -70,6 +79,39 @@ void MainMenu::Start() {
     showDriverName();
     // Last: a store that cannot be written (a full disk, a read-only folder) still leaves a usable menu.
     stats.SetName_(stats.Name_());
+}
+
+void MainMenu::Update() {
+    if (_unlockMessageLeft <= 0.0f || !unlockMessage) return;
+    _unlockMessageLeft -= static_cast<float>(engine().time().unscaledDeltaTime);
+    if (_unlockMessageLeft <= 0.0f) banner(*unlockMessage).SetActive(false);
+}
+
+std::string MainMenu::UnlockHint(const std::string& championshipName) {
+    static_assert(Championships::podiumPlaces == 3, "the hint names the podium as the top three");
+    const std::vector<Championships::Championship>& championships = Championships::shipped().all();
+    // The championship before a locked one is the one whose podium sets its key.
+    for (std::size_t c = 1; c < championships.size(); ++c) {
+        const Championships::Championship& earner = championships[c - 1];
+        if (championships[c].name != championshipName || championships[c].unlockedByKey.empty()) continue;
+        if (earner.unlocksKey != championships[c].unlockedByKey) return {};
+        return "Finish in the top three of the " + earner.name + " championship to unlock " + championshipName;
+    }
+    return {};
+}
+
+void MainMenu::ShowUnlockHint(const std::string& championshipName) {
+    const std::string hint = UnlockHint(championshipName);
+    if (hint.empty() || !unlockMessage) return;
+    unlockMessage->text = hint;
+    banner(*unlockMessage).SetActive(true);
+    _unlockMessageLeft = unlockMessageSeconds;
+}
+
+void LockedChampionshipTap::OnPointerClick(PointerEventData&) {
+    const Button* button = gameObject().GetComponent<Button>();
+    if (button && button->interactable) return;
+    if (MainMenu* menu = engine().FindObjectOfType<MainMenu>()) menu->ShowUnlockHint(championship);
 }
 
 bool MainMenu::IsBlankName(const std::string& name) {

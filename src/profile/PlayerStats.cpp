@@ -17,6 +17,10 @@ namespace dirtline {
 
 PlayerStats* PlayerStats::Instance = nullptr;
 
+namespace {
+constexpr int startingCash = 1000;
+}  // namespace
+
 template <class T>
 void loadOrCreate(SaveStore& store, std::string_view key, const T& fallback, T& out, std::string_view owner) {
     std::string k(key);
@@ -141,7 +145,7 @@ void PlayerStats::PopulateValues() {
         {"BoostTimeUpgradeCount", &PlayerStats::boostTimeUpgradeCount, 0},
         {"OffRoadUpgradeCount", &PlayerStats::offRoadUpgradeCount, 0},
         {"SuspensionUpgradeCount", &PlayerStats::suspensionUpgradeCount, 0},
-        {"Cash", &PlayerStats::cash, 1000},
+        {"Cash", &PlayerStats::cash, startingCash},
         {"Engine", &PlayerStats::_engine, 600},
         {"Grip", &PlayerStats::grip, 2.65f},
         {"OffRoad", &PlayerStats::offRoad, 2.5f},
@@ -172,6 +176,23 @@ void PlayerStats::PopulateValues() {
         setAsideIfUnreadable(s, key, [&] { s.Verify(key); });
     }
 }
+
+bool PlayerStats::RaceHintsDue() const {
+    try {
+        SaveStore s = store();
+        if (s.Exists(raceHintsKey)) return s.Load<std::int32_t>(raceHintsKey) == 0;
+        // Any trace of a race: a race counter, an unlock, an upgrade, prize money earned or spent.
+        const int counters[] = {CurrentRaceRookie(),   CurrentRaceAmateur(),    CurrentRacePro(),      AmateurChampStat(),
+                                ProChampStat(),        EngineUpgradeCount(),    GripUpgradeCount(),    OffRoadUpgradeCount(),
+                                BoostTimeUpgradeCount(), HandlingUpgradeCount(), SuspensionUpgradeCount(), CashUpgradeCount()};
+        return std::all_of(std::begin(counters), std::end(counters), [](int c) { return c == 0; }) && Cash() == startingCash;
+    } catch (const SaveStoreError& e) {
+        Log::error(std::string("Profile: ") + e.what() + "; the first race's hints are not shown");
+        return false;
+    }
+}
+
+void PlayerStats::SetRaceHintsShown() { store().Save(static_cast<std::int32_t>(1), raceHintsKey); }
 
 PlayerStats::DifficultyLevel PlayerStats::Difficulty() const {
     SaveStore s = store();

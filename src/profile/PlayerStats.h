@@ -91,6 +91,12 @@ public:
     // group. Throws std::invalid_argument when another driver of those standings already has
     // the new name; nothing is written then.
     void RenameDriver(const std::string& newName);
+    // The first race's hints (steering, GAS, BOOST) are due until a race of this profile has
+    // finished. A profile without the key had them due only if it never raced: players from
+    // before the hints are not shown them.
+    static constexpr const char* raceHintsKey = "RaceHintsShown";
+    bool RaceHintsDue() const;
+    void SetRaceHintsShown();
 
     std::string Name_() const { return store().Load<std::string>("Name"); }
     void SetName_(const std::string& value) {

@@ -5,7 +5,9 @@
 #include <cstdio>
 
 #include "platform/app/Engine.h"
+#include "platform/input/Input.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/ui/Text.h"
 #include "profile/PlayerStats.h"
 #include "race/RaceManager.h"
@@ -20,6 +22,7 @@ void RaceHud::fields(FieldVisitor& v) {
     v("BestLapText", BestLapText);
     v("SpeedText", SpeedText);
     v("WrongWayHint", WrongWayHint);
+    v("FirstRaceHints", FirstRaceHints);
     v("FinishedBanner", FinishedBanner);
     v("FinishedPlace", FinishedPlace);
     v("FinishedOrder", FinishedOrder);
@@ -53,6 +56,19 @@ void RaceHud::Start() {
     if (PlayerStats::Instance) _storedBestLap = PlayerStats::Instance->BestLap(engine().scenes().activeSceneName());
     if (WrongWayHint) WrongWayHint->SetActive(false);
     if (FinishedBanner) FinishedBanner->SetActive(false);
+    if (FirstRaceHints) {
+        _hintsDue = PlayerStats::Instance && PlayerStats::Instance->RaceHintsDue();
+        FirstRaceHints->SetActive(_hintsDue);
+        _pressesAtStart = presses();
+    }
+}
+
+bool RaceHud::hintsShown() const { return FirstRaceHints && FirstRaceHints->activeSelf(); }
+
+std::uint64_t RaceHud::presses() const {
+    const Input* input = engine().system<Input>();
+    const UiSystem* ui = engine().system<UiSystem>();
+    return (input ? input->presses() : 0) + (ui ? ui->pointerPresses() : 0);
 }
 
 void RaceHud::Update() {
@@ -61,6 +77,7 @@ void RaceHud::Update() {
         showResults();
         return;
     }
+    if (hintsShown() && presses() != _pressesAtStart) FirstRaceHints->SetActive(false);
     if (engine().config().unseen) return;
     BaseController* car = _race->PlayerCar();
     if (!car) return;
@@ -117,6 +134,9 @@ void RaceHud::showResults() {
         if (o) o->SetActive(false);
     if (WrongWayHint) WrongWayHint->SetActive(false);
     if (FinishedBanner) FinishedBanner->SetActive(false);
+    if (FirstRaceHints) FirstRaceHints->SetActive(false);
+    // Results mean a race of this profile has been run through: its hints are not due again.
+    if (_hintsDue && PlayerStats::Instance) PlayerStats::Instance->SetRaceHintsShown();
 }
 
 }  // namespace dirtline

@@ -4,6 +4,9 @@
 // speed, a "WRONG WAY" hint once the car has driven away from its next checkpoint at speed for a
 // while, and, once the player has finished while others still race, a banner with the place and
 // the live order until the results come. With the results up, the driving widgets are hidden.
+// A profile's first race also shows how to drive, until the player first presses anything (a
+// touch, a key, a gamepad button or stick); a finished race keeps them from showing again.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +27,7 @@ public:
     Text* BestLapText = nullptr;
     Text* SpeedText = nullptr;
     GameObject* WrongWayHint = nullptr;
+    GameObject* FirstRaceHints = nullptr;
     GameObject* FinishedBanner = nullptr;
     Text* FinishedPlace = nullptr;
     Text* FinishedOrder = nullptr;
@@ -43,9 +47,11 @@ public:
     static std::string Ordinal(int place);
 
     bool wrongWayShown() const { return _wrongFor > WrongWaySeconds; }
+    bool hintsShown() const;
 
 private:
     void showResults();
+    std::uint64_t presses() const;
     void updateWrongWay(const BaseController& car);
     void updateFinished(const BaseController& car, const std::vector<BaseController*>& ranked);
 
@@ -53,6 +59,8 @@ private:
     std::optional<float> _storedBestLap;
     bool _resultsShown = false;
     float _wrongFor = 0.0f;
+    std::uint64_t _pressesAtStart = 0;
+    bool _hintsDue = false;  // read once at the start: the race itself soon changes what it reads
 };
 
 }  // namespace dirtline

@@ -80,6 +80,44 @@ TEST(CommandLine, ScriptedSettingsStoreTheSoundLevelsAndARenameKeepsThePoints) {
     EXPECT_EQ(store.Load<StandingsMap>("OverallStandingsRookie"), (StandingsMap{{"Bea", 30}, {"Maple", 24}}));
     EXPECT_EQ(store.Load<StandingsMap>("OverallStandingsPro"), (StandingsMap{{"Lynx", 5}, {"Bea", 3}}));
     EXPECT_TRUE(store.Load<StandingsMap>("RaceStandingsAmateur").empty());
+TEST(CommandLine, ScriptedTapOnALockedChampionshipSaysWhatUnlocksItForAWhile) {
+    std::filesystem::path folder = freshFolder("cli-locked-hint");
+    GameRun run = runGame("--headless --data-dir " + folder.string() + " --script " + script("locked_hint.txt"));
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+}
+
+TEST(CommandLine, FirstRaceHintsShowOnlyUntilAProfileHasRaced) {
+    struct Case {
+        const char* what;
+        const char* key;  // stored besides the name; null: none
+        std::int32_t value;
+        bool shown;
+    };
+    for (const Case& c : {Case{"a new profile", nullptr, 0, true},
+                          Case{"a profile from before the hints, with a race run", "CurrentRaceRookie", 2, false},
+                          Case{"a profile from before the hints, after a championship", "AmateurChampStat", 1, false},
+                          Case{"a profile whose race has finished", "RaceHintsShown", 1, false}}) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::path folder = freshFolder("cli-hints");
+        ASSERT_EQ(runGame("--headless --frames 3 --data-dir " + folder.string()).exitCode, 0);
+        SaveStore(folder).Save(std::string_view("Ann"), "Name");
+        if (c.key) SaveStore(folder).Save(c.value, c.key);
+        GameRun run = runGame("--headless --scene Canada --data-dir " + folder.string() + " --script " + script("first_race_hints.txt"));
+        if (c.shown)
+            EXPECT_EQ(run.exitCode, 0) << run.output;
+        else
+            EXPECT_NE(run.output.find("first_race_hints.txt:4: expected 'Canvas/FirstRaceHints' shown, it is hidden"),
+                      std::string::npos)
+                << run.output;
+    }
+}
+
+TEST(CommandLine, AFinishedRaceKeepsTheFirstRaceHintsFromShowingAgain) {
+    std::filesystem::path folder = freshFolder("cli-hints-finished");
+    ASSERT_EQ(runGame("--headless --frames 3 --data-dir " + folder.string()).exitCode, 0);
+    EXPECT_FALSE(SaveStore(folder).Exists("RaceHintsShown"));
+    ASSERT_EQ(runGame("--headless --autoplay-race Canada --seed 3 --data-dir " + folder.string()).exitCode, 0);
+    EXPECT_EQ(SaveStore(folder).Load<std::int32_t>("RaceHintsShown"), 1);
 }
 
 TEST(CommandLine, EscapePausesAScriptedRaceWhoseQuitLeavesEveryStoreFileAsItWas) {

@@ -21,6 +21,7 @@
 #include "race/RaceHud.h"
 #include "race/RaceManager.h"
 #include "race/RacePause.h"
+#include "race/RaceResults.h"
 #include "race/ResultsTable.h"
 #include "race/VehicleInformation.h"
 #include "vehicles/BaseController.h"
@@ -354,7 +355,12 @@ TEST_F(RaceScreen, TheResultsShowATableOverATouchLayerThatTakesNoTouches) {
     EXPECT_GT(playerPlace, 0);
     EXPECT_EQ(finishedBannerShown, playerPlace < 8) << "the player came " << playerPlace;
     EXPECT_FALSE(object("Canvas/EndGamePanel/Place").GetComponent<Text>()->text.empty());
-    EXPECT_FALSE(object("Canvas/EndGamePanel/Prize").GetComponent<Text>()->text.empty());
+    const std::string prizeLine = object("Canvas/EndGamePanel/Prize").GetComponent<Text>()->text;
+    EXPECT_FALSE(prizeLine.empty());
+    // Outside the prizes the line says where a faster race comes from.
+    if (!RaceResults::PrizeFor(PlayerStats::ChampionshipType::Rookie, playerPlace))
+        EXPECT_TRUE(prizeLine.find("shop") != std::string::npos && prizeLine.find("difficulty") != std::string::npos)
+            << prizeLine;
 
     // The first timed laps on this track make a best lap, stored and kept for the next launch.
     const float best = player().bestLapSeconds().value();

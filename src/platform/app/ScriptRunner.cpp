@@ -159,6 +159,15 @@ int ScriptRunner::run(const std::filesystem::path& file) {
                     throw Failure{1, "'" + path + "' has no Text or InputField"};
                 if (actual != expected)
                     throw Failure{1, "expected text \"" + expected + "\" at '" + path + "', found \"" + actual + "\""};
+            } else if (command == "expect-shown" || command == "expect-hidden") {
+                std::string path;
+                words >> path;
+                GameObject* o = _engine.FindIncludingInactive(path);
+                if (!o) throw Failure{1, "no object at '" + path + "'"};
+                const bool wanted = command == "expect-shown";
+                if (o->activeInHierarchy() != wanted)
+                    throw Failure{1, "expected '" + path + "' " + (wanted ? "shown" : "hidden") + ", it is " +
+                                         (wanted ? "hidden" : "shown")};
             } else if (command == "log") {
                 for (const LogEntry& e : Log::entries())
                     std::printf("%s: %s\n", e.level == LogLevel::Error ? "error" : "warning", e.text.c_str());

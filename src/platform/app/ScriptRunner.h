@@ -9,6 +9,8 @@
 //   axis NAME VALUE        the gamepad axis NAME reads VALUE, then one frame
 //   expect-scene NAME      the active scene is NAME
 //   expect-text PATH TEXT  the text of the Text or InputField at PATH is TEXT
+//   expect-shown PATH      the object at PATH is active, its parents too
+//   expect-hidden PATH     the object at PATH is not (it or a parent is inactive)
 //   log                    print the warnings and errors logged so far
 // click, type and expect-scene first run frames, up to 2 s of game time, until their object is
 // active or their scene loaded. Blank lines and lines starting with # are skipped. A failed expectation or a bad line stops

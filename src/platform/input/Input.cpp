@@ -154,7 +154,10 @@ void Input::parseSettings(std::istream& in) {
 }
 
 void Input::set(Control& control, bool down) {
-    if (down && !control.device) control.pressedSince = true;
+    if (down && !control.device) {
+        control.pressedSince = true;
+        ++_presses;
+    }
     control.device = down;
 }
 
@@ -168,7 +171,10 @@ bool Input::sample(Control& control) {
 void Input::setKey(std::string_view keyName, bool down) { set(_keys[lowered(keyName)], down); }
 
 void Input::setGamepadAxis(std::string_view axis, float value) {
-    _gamepadAxes[lowered(axis)] = std::isfinite(value) ? std::clamp(value, -1.0f, 1.0f) : 0.0f;
+    float& stored = _gamepadAxes[lowered(axis)];
+    const float next = std::isfinite(value) ? std::clamp(value, -1.0f, 1.0f) : 0.0f;
+    if (std::abs(next) > 0.5f && std::abs(stored) <= 0.5f) ++_presses;
+    stored = next;
 }
 
 void Input::setGamepadButton(std::string_view button, bool down) { set(_gamepadButtons[lowered(button)], down); }

@@ -17,6 +17,7 @@
 // axis reads 0 inside its dead zone and is rescaled to reach 1 at full travel; of the keys and
 // the gamepad axes the value of larger magnitude wins. A named button is held while any of its
 // controls is held. Key and gamepad names are compared without regard to case.
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -56,6 +57,10 @@ public:
     bool hasButton(std::string_view name) const;
 
     bool GetMouseButton(int button) const;
+    // Every key, gamepad button and mouse button that went down, and every gamepad axis pushed
+    // past half way, since the engine started: a reader compares two counts to learn whether the
+    // player pressed anything in between.
+    std::uint64_t presses() const { return _presses; }
     glm::vec2 mousePosition() const { return _mousePosition; }
 
 private:
@@ -82,7 +87,7 @@ private:
     };
     using Controls = std::map<std::string, Control, std::less<>>;
 
-    static void set(Control& control, bool down);
+    void set(Control& control, bool down);
     // Takes the control's state for this frame; whether it is held or went down.
     static bool sample(Control& control);
     static bool held(const Controls& controls, const std::vector<std::string>& names);
@@ -99,6 +104,7 @@ private:
     glm::vec2 _mousePosition{0.0f};
     std::map<std::string, AxisBinding, std::less<>> _axes;
     std::map<std::string, ButtonBinding, std::less<>> _buttons;
+    std::uint64_t _presses = 0;
     bool _settled = false;  // the last frame touched nothing and left no button edge behind
 };
 

@@ -102,6 +102,7 @@ void UiSystem::handle(const QueuedInput& input) {
     switch (input.kind) {
         case InputKind::PointerDown:
             if (pointer.pressed) release(pointer);
+            ++_pointerPresses;
             moveTo(pointer, input.position);
             press(pointer);
             break;

@@ -15,6 +15,7 @@
 // drag once it has moved dragThreshold pixels from the press, up to whatever received the down,
 // and a click when the up comes over the click handler that was pressed. A touch ends with its
 // up and exits what it was over; the mouse stays. Every handler call is guarded by the engine.
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -54,6 +55,8 @@ public:
     EventSystem* eventSystem() const;
     // A pointer the system follows (the mouse after its first event, a touch while down), or null.
     const PointerEventData* pointer(int pointerId) const;
+    // Pointer downs (clicks and touches) handled since the engine started, wherever they landed.
+    std::uint64_t pointerPresses() const { return _pointerPresses; }
 
     // Event systems holding a selection, so that a deleted object is never read through them.
     void trackSelection(EventSystem& events);
@@ -87,6 +90,7 @@ private:
     std::vector<QueuedInput> _queue;
     std::map<int, PointerEventData> _pointers;  // a map: handlers hold references across inserts
     std::vector<EventSystem*> _selectionHolders;
+    std::uint64_t _pointerPresses = 0;
 };
 
 }  // namespace dirtline
