@@ -80,6 +80,8 @@ TEST(CommandLine, ScriptedSettingsStoreTheSoundLevelsAndARenameKeepsThePoints) {
     EXPECT_EQ(store.Load<StandingsMap>("OverallStandingsRookie"), (StandingsMap{{"Bea", 30}, {"Maple", 24}}));
     EXPECT_EQ(store.Load<StandingsMap>("OverallStandingsPro"), (StandingsMap{{"Lynx", 5}, {"Bea", 3}}));
     EXPECT_TRUE(store.Load<StandingsMap>("RaceStandingsAmateur").empty());
+}
+
 TEST(CommandLine, ScriptedTapOnALockedChampionshipSaysWhatUnlocksItForAWhile) {
     std::filesystem::path folder = freshFolder("cli-locked-hint");
     GameRun run = runGame("--headless --data-dir " + folder.string() + " --script " + script("locked_hint.txt"));

@@ -358,9 +358,10 @@ TEST_F(RaceScreen, TheResultsShowATableOverATouchLayerThatTakesNoTouches) {
     const std::string prizeLine = object("Canvas/EndGamePanel/Prize").GetComponent<Text>()->text;
     EXPECT_FALSE(prizeLine.empty());
     // Outside the prizes the line says where a faster race comes from.
-    if (!RaceResults::PrizeFor(PlayerStats::ChampionshipType::Rookie, playerPlace))
+    if (!RaceResults::PrizeFor(PlayerStats::ChampionshipType::Rookie, playerPlace)) {
         EXPECT_TRUE(prizeLine.find("shop") != std::string::npos && prizeLine.find("difficulty") != std::string::npos)
             << prizeLine;
+    }
 
     // The first timed laps on this track make a best lap, stored and kept for the next launch.
     const float best = player().bestLapSeconds().value();
