@@ -135,8 +135,10 @@ void RaceHud::showResults() {
     if (WrongWayHint) WrongWayHint->SetActive(false);
     if (FinishedBanner) FinishedBanner->SetActive(false);
     if (FirstRaceHints) FirstRaceHints->SetActive(false);
-    // Results mean a race of this profile has been run through: its hints are not due again.
-    if (_hintsDue && PlayerStats::Instance) PlayerStats::Instance->SetRaceHintsShown();
+    // Results mean a race of this profile has been run through: its hints are not due again. A
+    // time trial (and the headless replay that checks an imported ghost, which must store
+    // nothing) shows them but leaves them due for the first championship race.
+    if (_hintsDue && PlayerStats::Instance && !(_race && _race->timeTrial())) PlayerStats::Instance->SetRaceHintsShown();
 }
 
 }  // namespace dirtline
