@@ -57,7 +57,7 @@ void AutoplayRace::addOptions(CLI::App& cli) {
     cli.add_option("--upgrades", settings.upgrades,
                    "With --autoplay-race: give the car these shop stages first, as if bought: all, none (default), "
                    "or e.g. engine=10,grip=3 (engine, grip, boost, handling, offroad, suspension)")
-        ->option_text("SPEC");
+        ->option_text("STAGES");
 }
 
 AutoplayRace::Upgrades AutoplayRace::upgradesNamed(const std::string& text) {
